@@ -1,0 +1,110 @@
+// The host layer: the only code of the package that calls the operating system.
+//
+// Paths given to these functions are in the Windows form the programs work with
+// ("C:\tallowmere\games\x.bmp", "\tmp\a", "sub\b.txt"); forward slashes are accepted
+// as separators too. The host layer maps them to host paths:
+//   X:\a\b   the folder of drive X, then a/b. Drive C is $TALLOWMERE_DRIVE_C or the
+//            home folder; any other drive is $TALLOWMERE_DRIVE_<X>, missing when unset.
+//   \a\b     /a/b
+//   a\b      relative to the working directory
+// An existing component that differs only in ASCII case is found; new components are
+// created as written.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+// ---- paths -------------------------------------------------------------------------
+
+// The host path for a Windows-form path; empty when the path names a drive that has
+// no folder on this host (or the path is empty).
+std::string map_path(std::string_view windows_path);
+
+// The Windows form of a host path: "/home/me/x" becomes "\home\me\x".
+std::string windows_form(std::string_view host_path);
+
+// ---- files and folders ---------------------------------------------------------------
+
+bool file_exists(std::string_view path);     // a file or a folder
+bool folder_exists(std::string_view path);
+bool is_readable(std::string_view path);
+bool is_writable(std::string_view path);
+bool create_folder(std::string_view path);   // one level; true when created
+bool delete_file(std::string_view path);
+bool copy_file(std::string_view from, std::string_view to, bool overwrite);
+
+// C stdio on a mapped path (mode as for fopen). Null when the path cannot be mapped
+// or opened.
+std::FILE* open_file(std::string_view path, const char* mode);
+
+// Length in bytes and last-modification time of an open file; -1 and 0 on failure.
+std::int64_t file_length(std::FILE* file);
+std::time_t file_mod_time(std::FILE* file);
+
+// The working directory, in Windows form ("\home\me\work"), and changing it.
+std::string working_directory();
+bool change_directory(std::string_view path);
+
+// ---- folder search -------------------------------------------------------------------
+
+struct FoundEntry {
+    std::string name;     // as stored on disk
+    bool is_folder;
+};
+
+// The entries of a folder whose names match a Windows wildcard pattern ("*.jpg",
+// "a?.b*", "*.*"), in the folder's own order; "." and ".." are included when the
+// pattern matches them, as the Windows search does.
+std::vector<FoundEntry> find_entries(std::string_view folder, std::string_view pattern);
+
+// Windows wildcard matching of one name, ASCII case-insensitive: '*' any run,
+// '?' any one character, "*.*" every name (also one without a dot).
+bool wildcard_match(std::string_view pattern, std::string_view name);
+
+// ---- the running program ----------------------------------------------------------------
+
+// Host path of the running program and of the folder it lives in.
+std::string program_path();
+std::string program_folder();
+
+// The value of an environment variable, empty when unset.
+std::string environment(const char* name);
+
+// ---- memory ------------------------------------------------------------------------------
+
+// Zero-filled pages for pixel blocks; null on failure. Released with the same size.
+void* allocate_pages(std::size_t bytes);
+void release_pages(void* block, std::size_t bytes);
+
+// ---- shared objects -------------------------------------------------------------------------
+
+// Loads "<name>.so": from the running program's folder first, then the system search.
+// A name with a folder part is mapped and loaded from there. Null on failure.
+void* load_library(std::string_view name);
+void* library_symbol(void* library, const char* symbol);
+void free_library(void* library);
+
+// ---- programs -----------------------------------------------------------------------------
+
+// Starts a program (host path or a name found on PATH) with an argument list, never
+// through a shell, in an optional working folder (Windows form). Returns the process
+// id, or -1 when it could not be started. wait_for_exit(pid) returns its exit code.
+int start_program(const std::string& program, const std::vector<std::string>& arguments,
+                  std::string_view working_folder = {});
+int wait_for_exit(int process_id);
+
+// ---- system information ----------------------------------------------------------------------
+
+// A line describing the host system, such as "Linux 6.1.0 x86_64"; empty when unknown.
+std::string system_version_text();
+
+// Milliseconds from a fixed point, for timing and the game's frame period.
+std::uint64_t tick_count_ms();
+
+}  // namespace host
