@@ -78,7 +78,8 @@ std::string environment(const char* name);
 
 // ---- memory ------------------------------------------------------------------------------
 
-// Zero-filled pages for pixel blocks; null on failure. Released with the same size.
+// Zero-filled pages for pixel blocks; null on failure, and null for 0 bytes (release_pages
+// accepts that null). Released with the same size.
 void* allocate_pages(std::size_t bytes);
 void release_pages(void* block, std::size_t bytes);
 
@@ -89,6 +90,8 @@ void release_pages(void* block, std::size_t bytes);
 void* load_library(std::string_view name);
 void* library_symbol(void* library, const char* symbol);
 void free_library(void* library);
+// The loader's text for the last failure of load_library or library_symbol.
+std::string last_library_error();
 
 // ---- programs -----------------------------------------------------------------------------
 

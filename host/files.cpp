@@ -1,0 +1,110 @@
+// Files and folders on mapped paths.
+#include "host/host.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace host {
+namespace {
+
+bool stat_mapped(std::string_view path, struct stat& info) {
+    const std::string mapped = map_path(path);
+    return !mapped.empty() && stat(mapped.c_str(), &info) == 0;
+}
+
+bool has_access(std::string_view path, int mode) {
+    const std::string mapped = map_path(path);
+    return !mapped.empty() && access(mapped.c_str(), mode) == 0;
+}
+
+}  // namespace
+
+bool file_exists(std::string_view path) {
+    struct stat info;
+    return stat_mapped(path, info);
+}
+
+bool folder_exists(std::string_view path) {
+    struct stat info;
+    return stat_mapped(path, info) && S_ISDIR(info.st_mode);
+}
+
+bool is_readable(std::string_view path) { return has_access(path, R_OK); }
+
+// access() grants root every write; an entry without any write bit is still read-only
+// to the user, as a file with the read-only attribute is on Windows.
+bool is_writable(std::string_view path) {
+    struct stat info;
+    return stat_mapped(path, info) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
+           has_access(path, W_OK);
+}
+
+bool create_folder(std::string_view path) {
+    const std::string mapped = map_path(path);
+    return !mapped.empty() && mkdir(mapped.c_str(), 0777) == 0;
+}
+
+bool delete_file(std::string_view path) {
+    const std::string mapped = map_path(path);
+    return !mapped.empty() && unlink(mapped.c_str()) == 0;
+}
+
+bool copy_file(std::string_view from, std::string_view to, bool overwrite) {
+    const std::string source = map_path(from);
+    const std::string target = map_path(to);
+    if (source.empty() || target.empty()) return false;
+    std::error_code error;
+    const auto option = overwrite ? std::filesystem::copy_options::overwrite_existing
+                                  : std::filesystem::copy_options::none;
+    return std::filesystem::copy_file(source, target, option, error) && !error;
+}
+
+std::FILE* open_file(std::string_view path, const char* mode) {
+    const std::string mapped = map_path(path);
+    if (mapped.empty() || mode == nullptr) return nullptr;
+    // The C library here has no text mode: "rt" is "r".
+    std::string host_mode;
+    for (const char* c = mode; *c != '\0'; ++c) {
+        if (*c != 't') host_mode += *c;
+    }
+    std::FILE* file = std::fopen(mapped.c_str(), host_mode.c_str());
+    if (file == nullptr) return nullptr;
+    // A folder opens for reading here but is no file to read, as on Windows.
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+// Flushing first counts what was written but still sits in the stream's buffer; for a
+// stream being read it only hands back the unread buffer and keeps the position.
+std::int64_t file_length(std::FILE* file) {
+    struct stat info;
+    if (file == nullptr || std::fflush(file) != 0 || fstat(fileno(file), &info) != 0 ||
+        !S_ISREG(info.st_mode)) {
+        return -1;
+    }
+    return info.st_size;
+}
+
+std::time_t file_mod_time(std::FILE* file) {
+    struct stat info;
+    if (file == nullptr || fstat(fileno(file), &info) != 0) return 0;
+    return info.st_mtime;
+}
+
+std::string working_directory() {
+    // The working directory maps to itself; map_path(".") names it.
+    return windows_form(map_path("."));
+}
+
+bool change_directory(std::string_view path) {
+    const std::string mapped = map_path(path);
+    return !mapped.empty() && chdir(mapped.c_str()) == 0;
+}
+
+}  // namespace host

@@ -1,0 +1,67 @@
+// Shared objects: the format libraries.
+#include "host/host.h"
+
+#include <dlfcn.h>
+
+namespace host {
+namespace {
+
+thread_local std::string library_error;
+
+void remember_library_error(const char* fallback) {
+    const char* text = dlerror();
+    library_error = text != nullptr ? text : fallback;
+}
+
+bool has_folder_part(std::string_view name) {
+    return name.find_first_of("\\/") != std::string_view::npos;
+}
+
+void* open_library(const std::string& path) {
+    dlerror();
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) remember_library_error("cannot load library");
+    return library;
+}
+
+}  // namespace
+
+void* load_library(std::string_view name) {
+    if (name.empty()) {
+        library_error = "empty library name";
+        return nullptr;
+    }
+    std::string file_name(name);
+    if (!file_name.ends_with(".so")) file_name += ".so";
+    if (has_folder_part(name)) {
+        const std::string mapped = map_path(file_name);
+        if (mapped.empty()) {
+            library_error = "no folder for " + file_name;
+            return nullptr;
+        }
+        return open_library(mapped);
+    }
+    // A library in the program's own folder wins, even when it then fails to load.
+    const std::string own = map_path(windows_form(program_folder()) + "\\" + file_name);
+    if (!own.empty() && file_exists(windows_form(own))) return open_library(own);
+    return open_library(file_name);
+}
+
+void* library_symbol(void* library, const char* symbol) {
+    if (library == nullptr || symbol == nullptr) {
+        library_error = "no library or symbol";
+        return nullptr;
+    }
+    dlerror();
+    void* address = dlsym(library, symbol);
+    if (address == nullptr) remember_library_error("symbol not found");
+    return address;
+}
+
+void free_library(void* library) {
+    if (library != nullptr) dlclose(library);
+}
+
+std::string last_library_error() { return library_error; }
+
+}  // namespace host

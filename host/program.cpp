@@ -1,0 +1,83 @@
+// The running program, its environment, and starting other programs.
+#include "host/host.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+extern char** environ;
+
+namespace host {
+
+std::string program_path() {
+    std::string buffer(256, '\0');
+    for (;;) {
+        const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0) return {};
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            buffer.resize(static_cast<std::size_t>(length));
+            return buffer;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string program_folder() {
+    const std::string path = program_path();
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string environment(const char* name) {
+    if (name == nullptr) return {};
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+int start_program(const std::string& program, const std::vector<std::string>& arguments,
+                  std::string_view working_folder) {
+    if (program.empty()) return -1;
+    // A relative program path names a file below our working directory, not the child's.
+    std::string file = program;
+    if (file.find('/') != std::string::npos && file.front() != '/') {
+        file = map_path(".") + "/" + file;
+    }
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+    std::string folder;
+    if (!working_folder.empty()) {
+        folder = map_path(working_folder);
+        if (folder.empty() || posix_spawn_file_actions_addchdir_np(&actions, folder.c_str()) != 0) {
+            posix_spawn_file_actions_destroy(&actions);
+            return -1;
+        }
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t process_id = -1;
+    const int error = posix_spawnp(&process_id, file.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? static_cast<int>(process_id) : -1;
+}
+
+// The exit code as the host keeps it (0 to 255, so exit(-1) reads 255); 128 plus the
+// signal number for a process ended by a signal, as shells report it; -1 when the
+// process cannot be waited for.
+int wait_for_exit(int process_id) {
+    if (process_id <= 0) return -1;
+    int status = 0;
+    while (waitpid(process_id, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+}  // namespace host
