@@ -1,0 +1,110 @@
+#include "host/host.h"
+#include "host/tests/temp_drive.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+class HostFiles : public TempDriveTest {};
+
+TEST_F(HostFiles, ExistenceOfFilesAndFolders) {
+    write_file("Games/hs.txt");
+    struct Case {
+        const char* path;
+        bool exists;
+        bool is_folder;
+    };
+    const Case cases[] = {
+        {"c:\\games\\HS.TXT", true, false},
+        {"c:\\GAMES", true, true},
+        {"c:\\games\\", true, true},
+        {"c:", true, true},
+        {"c:\\games\\missing.txt", false, false},
+        {"c:\\games\\hs.txt\\inner", false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::file_exists(c.path), c.exists) << c.path;
+        EXPECT_EQ(host::folder_exists(c.path), c.is_folder) << c.path;
+    }
+}
+
+// Tests run as root, for whom access() allows every write; a file or folder without
+// any write bit must still read as not writable.
+TEST_F(HostFiles, ReadOnlyEntriesAreNotWritable) {
+    write_file("plain.txt");
+    write_file("readonly.txt");
+    std::filesystem::create_directories(drive_ / "locked");
+    chmod(on_drive("readonly.txt").c_str(), 0444);
+    chmod(on_drive("locked").c_str(), 0555);
+
+    EXPECT_TRUE(host::is_readable("c:\\readonly.txt"));
+    EXPECT_FALSE(host::is_writable("c:\\READONLY.TXT"));
+    EXPECT_FALSE(host::is_writable("c:\\locked"));
+    EXPECT_TRUE(host::is_readable("c:\\plain.txt"));
+    EXPECT_TRUE(host::is_writable("c:\\plain.txt"));
+    EXPECT_TRUE(host::is_writable("c:\\"));
+    EXPECT_FALSE(host::is_readable("c:\\missing.txt"));
+    EXPECT_FALSE(host::is_writable("c:\\missing.txt"));
+    chmod(on_drive("locked").c_str(), 0755);
+}
+
+TEST_F(HostFiles, CreateFolderOneLevel) {
+    EXPECT_TRUE(host::create_folder("c:\\Out"));
+    EXPECT_TRUE(std::filesystem::is_directory(drive_ / "Out"));
+    EXPECT_FALSE(host::create_folder("c:\\out"));  // exists already, in another case
+    EXPECT_FALSE(host::create_folder("c:\\out\\x\\y"));
+    EXPECT_FALSE(host::create_folder("x:\\out"));
+}
+
+TEST_F(HostFiles, DeleteFile) {
+    write_file("Old.bmp");
+    std::filesystem::create_directories(drive_ / "folder");
+    EXPECT_TRUE(host::delete_file("c:\\old.BMP"));
+    EXPECT_FALSE(std::filesystem::exists(drive_ / "Old.bmp"));
+    EXPECT_FALSE(host::delete_file("c:\\old.bmp"));
+    EXPECT_FALSE(host::delete_file("c:\\folder"));
+    EXPECT_TRUE(std::filesystem::is_directory(drive_ / "folder"));
+}
+
+TEST_F(HostFiles, CopyFileKeepsOrReplacesTarget) {
+    write_file("cat.jpg", "new picture");
+    write_file("games/cat.jpg", "old");
+    EXPECT_FALSE(host::copy_file("c:\\CAT.JPG", "c:\\games\\cat.jpg", false));
+    EXPECT_EQ(read_file(drive_ / "games/cat.jpg"), "old");
+    EXPECT_TRUE(host::copy_file("c:\\CAT.JPG", "c:\\GAMES\\Cat.jpg", true));
+    EXPECT_EQ(read_file(drive_ / "games/cat.jpg"), "new picture");
+    EXPECT_TRUE(host::copy_file("c:\\cat.jpg", "c:\\games\\Dog.jpg", false));
+    EXPECT_EQ(read_file(drive_ / "games/Dog.jpg"), "new picture");
+    EXPECT_FALSE(host::copy_file("c:\\missing.jpg", "c:\\games\\m.jpg", true));
+    EXPECT_FALSE(host::copy_file("c:\\cat.jpg", "c:\\nofolder\\cat.jpg", true));
+}
+
+TEST_F(HostFiles, OpenFileRefusesFolders) {
+    std::filesystem::create_directories(drive_ / "games");
+    EXPECT_EQ(host::open_file("c:\\games", "rb"), nullptr);
+    EXPECT_EQ(host::open_file("c:\\missing.txt", "rb"), nullptr);
+    EXPECT_EQ(host::open_file("c:\\nofolder\\new.txt", "wb"), nullptr);
+}
+
+TEST_F(HostFiles, LengthCountsBufferedWritesAndKeepsReadPosition) {
+    std::FILE* file = host::open_file("c:\\length.bin", "w+b");
+    ASSERT_NE(file, nullptr);
+    std::fputs("0123456789", file);
+    EXPECT_EQ(host::file_length(file), 10);
+
+    std::rewind(file);
+    EXPECT_EQ(std::fgetc(file), '0');
+    EXPECT_EQ(host::file_length(file), 10);
+    EXPECT_EQ(std::fgetc(file), '1');
+
+    struct stat info;
+    ASSERT_EQ(stat(on_drive("length.bin").c_str(), &info), 0);
+    EXPECT_EQ(host::file_mod_time(file), info.st_mtime);
+    std::fclose(file);
+
+    EXPECT_EQ(host::file_length(nullptr), -1);
+    EXPECT_EQ(host::file_mod_time(nullptr), 0);
+}
+
+}  // namespace
