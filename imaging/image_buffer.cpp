@@ -17,27 +17,6 @@ double ResolutionOrDefault(double dotsPerInch) {
     return dotsPerInch == 0.0 ? 72.0 : dotsPerInch;
 }
 
-void ExpandBgrRow(RGB32* out, const std::uint8_t* row, int count) {
-    // Four pixels from three unaligned 32-bit reads; the tail one pixel at a time.
-    int x = 0;
-    for (; x + 4 <= count; x += 4, row += 12, out += 4) {
-        auto* bytes = reinterpret_cast<std::uint8_t*>(out);
-        std::uint32_t w0, w1, w2;
-        std::memcpy(&w0, row, 4);
-        std::memcpy(&w1, row + 4, 4);
-        std::memcpy(&w2, row + 8, 4);
-        const std::uint32_t p0 = w0 | 0xFF000000u;
-        const std::uint32_t p1 = (w0 >> 24) | (w1 << 8) | 0xFF000000u;
-        const std::uint32_t p2 = (w1 >> 16) | (w2 << 16) | 0xFF000000u;
-        const std::uint32_t p3 = (w2 >> 8) | 0xFF000000u;
-        std::memcpy(bytes + 0, &p0, 4);
-        std::memcpy(bytes + 4, &p1, 4);
-        std::memcpy(bytes + 8, &p2, 4);
-        std::memcpy(bytes + 12, &p3, 4);
-    }
-    for (; x < count; ++x, row += 3, ++out) *out = RGB32{row[0], row[1], row[2], 255};
-}
-
 }  // namespace
 
 ImageBuffer::~ImageBuffer() { Release(); }
@@ -122,6 +101,27 @@ void ImageBuffer::ExpandIndexedRow(RGB32* out, const std::uint8_t* row, const RG
     }
 }
 
+void ImageBuffer::ExpandTrueColourRow(RGB32* out, const std::uint8_t* row, int count) {
+    // Four pixels from three unaligned 32-bit reads; the tail one pixel at a time.
+    int x = 0;
+    for (; x + 4 <= count; x += 4, row += 12, out += 4) {
+        auto* bytes = reinterpret_cast<std::uint8_t*>(out);
+        std::uint32_t w0, w1, w2;
+        std::memcpy(&w0, row, 4);
+        std::memcpy(&w1, row + 4, 4);
+        std::memcpy(&w2, row + 8, 4);
+        const std::uint32_t p0 = w0 | 0xFF000000u;
+        const std::uint32_t p1 = (w0 >> 24) | (w1 << 8) | 0xFF000000u;
+        const std::uint32_t p2 = (w1 >> 16) | (w2 << 16) | 0xFF000000u;
+        const std::uint32_t p3 = (w2 >> 8) | 0xFF000000u;
+        std::memcpy(bytes + 0, &p0, 4);
+        std::memcpy(bytes + 4, &p1, 4);
+        std::memcpy(bytes + 8, &p2, 4);
+        std::memcpy(bytes + 12, &p3, 4);
+    }
+    for (; x < count; ++x, row += 3, ++out) *out = RGB32{row[0], row[1], row[2], 255};
+}
+
 bool ImageBuffer::ToRGB32(double resolutionForWidth, double resolutionForHeight) {
     if (bits == 32 || bits == -1) return true;
     if (pixels == nullptr) {
@@ -149,7 +149,7 @@ bool ImageBuffer::ToRGB32(double resolutionForWidth, double resolutionForHeight)
         const std::uint8_t* row = pixels + rowBytes * y;
         RGB32* out = block + static_cast<std::size_t>(width) * y;
         if (bits == 24)
-            ExpandBgrRow(out, row, width);
+            ExpandTrueColourRow(out, row, width);
         else
             ExpandIndexedRow(out, row, palette, width, bits);
     }

@@ -85,6 +85,9 @@ struct ImageBuffer {
     static void ExpandIndexedRow(RGB32* out, const std::uint8_t* row, const RGB32* rowPalette,
                                  int count, int rowBits);
 
+    // Writes one 32-bit pixel, alpha 255, per B, G, R triple of a 24-bit row.
+    static void ExpandTrueColourRow(RGB32* out, const std::uint8_t* row, int count);
+
     // Aligned block length of this buffer's pixels.
     std::size_t BlockBytes() const;
 
