@@ -1,0 +1,6 @@
+#include "game/shell.h"
+
+int main()
+{
+    return run_game();
+}

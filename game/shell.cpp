@@ -1,0 +1,128 @@
+#include "game/shell.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/assets.h"
+#include "game/debug_log.h"
+#include "game/input.h"
+#include "game/keys.h"
+#include "game/platform.h"
+#include "game/render.h"
+#include "game/sound.h"
+#include "game/test_drive.h"
+#include "game/world.h"
+#include "host/host.h"
+
+std::uint64_t frame_start_tick = 0;
+int frame_number = 0;
+
+namespace {
+
+constexpr const char* WINDOW_TITLE = "DurA Game Console";
+// Showing a frame is retried at once; a window that keeps refusing ends the game.
+constexpr int FLIP_ATTEMPTS = 100;
+
+void seed_random_generator()
+{
+    unsigned seed;
+    if (!test_drive_seed(&seed))
+        seed = static_cast<unsigned>(host::tick_count_ms());
+    std::srand(seed);
+}
+
+void show_frame()
+{
+    int attempt = 0;
+    while (!display_flip()) {
+        if (++attempt == FLIP_ATTEMPTS) {
+            debug_log("the display is lost, game ended\n");
+            debug_log_flush();
+            platform_post_quit();
+            return;
+        }
+    }
+    test_drive_dump_frame(frame_number, display_back_buffer());
+}
+
+void wait_frame_period()
+{
+    if (test_drive_skips_wait())
+        return;
+    while (host::tick_count_ms() - frame_start_tick < FRAME_PERIOD_MS) {
+    }
+}
+
+void check_escape()
+{
+    const bool escape = platform_key_down_now(KEY_ESCAPE) || key_down(KEY_ESCAPE);
+    if ((escape && !banner_showing()) || test_drive_frame_limit_reached(frame_number))
+        platform_post_quit();
+}
+
+}  // namespace
+
+int game_init()
+{
+    if (!display_open()) {
+        debug_log("the display could not be set up\n");
+        std::fprintf(stderr, "KORBO: the display could not be set up\n");
+        return 0;
+    }
+    sound_init();
+    input_init();
+    resolve_asset_paths();
+    load_game_sounds(game_assets.background_sound, game_assets.explosion_sound,
+                     game_assets.fire_sound);
+    world_reset();
+    setup_player(game_assets.player_picture);
+    display_set_clip(display_back_buffer(), Rect{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT});
+    seed_random_generator();
+    platform_hide_cursor();
+    play_sound(game_sounds.background, 1);
+    return 1;
+}
+
+int game_frame()
+{
+    ++frame_number;
+    frame_start_tick = host::tick_count_ms();
+    clear_back_buffer();
+    read_input_devices(frame_number);
+    draw_player();
+    banner_step();
+    show_frame();
+    wait_frame_period();
+    check_escape();
+    return 1;
+}
+
+int game_shutdown()
+{
+    destroy_world_objects();
+    display_close();
+    delete_all_sounds();
+    sound_shutdown();
+    input_shutdown();
+    return 1;
+}
+
+int run_game()
+{
+    test_drive_read_environment();
+    if (!platform_open_window(WINDOW_TITLE, test_drive_windowed()))
+        return 0;
+    debug_log_open();
+    read_player_name();
+    int exit_code = 0;
+    if (game_init()) {
+        while (platform_handle_messages())
+            game_frame();
+    } else {
+        exit_code = 1;
+    }
+    game_shutdown();
+    debug_log_close();
+    platform_close_window();
+    return exit_code;
+}

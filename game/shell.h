@@ -1,0 +1,19 @@
+// The shell of the game: start-up, one frame, shut-down, and the program's run.
+#pragma once
+
+#include <cstdint>
+
+constexpr int FRAME_PERIOD_MS = 30;
+constexpr int SCREEN_WIDTH = 640;
+constexpr int SCREEN_HEIGHT = 480;
+
+extern std::uint64_t frame_start_tick;
+extern int frame_number;   // frames run so far; the first frame is 1
+
+// Display, sound, input, assets and objects. 0 when the display cannot be had.
+int game_init();
+int game_frame();
+int game_shutdown();
+
+// The whole program: window, start-up, message loop, shut-down. The exit code.
+int run_game();
