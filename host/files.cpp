@@ -64,11 +64,13 @@ bool copy_file(std::string_view from, std::string_view to, bool overwrite) {
 std::FILE* open_file(std::string_view path, const char* mode) {
     const std::string mapped = map_path(path);
     if (mapped.empty() || mode == nullptr) return nullptr;
-    // The C library here has no text mode: "rt" is "r".
+    // The C library here has no text mode: "rt" is "r". "e" keeps the file from the
+    // programs we start.
     std::string host_mode;
     for (const char* c = mode; *c != '\0'; ++c) {
         if (*c != 't') host_mode += *c;
     }
+    host_mode += 'e';
     std::FILE* file = std::fopen(mapped.c_str(), host_mode.c_str());
     if (file == nullptr) return nullptr;
     // A folder opens for reading here but is no file to read, as on Windows.

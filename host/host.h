@@ -7,8 +7,11 @@
 //            home folder; any other drive is $TALLOWMERE_DRIVE_<X>, missing when unset.
 //   \a\b     /a/b
 //   a\b      relative to the working directory
-// An existing component that differs only in ASCII case is found; new components are
-// created as written.
+//   x:, x:a  the drive's folder, then a (no current folder per drive)
+// Empty components collapse ("c:\\a.jpg" is "c:\a.jpg"). "." is dropped and ".." drops
+// the component before it, without following links, and never climbs above the drive's
+// folder (or "/"), as at a Windows drive's root. An existing component that differs only
+// in ASCII case is found; new components are created as written.
 #pragma once
 
 #include <cstdint>
@@ -34,16 +37,21 @@ std::string windows_form(std::string_view host_path);
 bool file_exists(std::string_view path);     // a file or a folder
 bool folder_exists(std::string_view path);
 bool is_readable(std::string_view path);
+// Writable for this user and carrying at least one write bit: root may write anything,
+// but an entry without write bits is read-only to the user, as on Windows.
 bool is_writable(std::string_view path);
 bool create_folder(std::string_view path);   // one level; true when created
-bool delete_file(std::string_view path);
+bool delete_file(std::string_view path);     // a file, not a folder
+// Copies contents and permission bits; false when the target exists and !overwrite.
 bool copy_file(std::string_view from, std::string_view to, bool overwrite);
 
-// C stdio on a mapped path (mode as for fopen). Null when the path cannot be mapped
-// or opened.
+// C stdio on a mapped path (mode as for fopen; "t" is accepted and means nothing here).
+// Null when the path cannot be mapped or opened, or names a folder. Programs started
+// later do not inherit the file.
 std::FILE* open_file(std::string_view path, const char* mode);
 
-// Length in bytes and last-modification time of an open file; -1 and 0 on failure.
+// Length in bytes (counting buffered writes) and last-modification time of an open
+// file; -1 (also for a file that is no regular file) and 0 on failure.
 std::int64_t file_length(std::FILE* file);
 std::time_t file_mod_time(std::FILE* file);
 
@@ -97,7 +105,9 @@ std::string last_library_error();
 
 // Starts a program (host path or a name found on PATH) with an argument list, never
 // through a shell, in an optional working folder (Windows form). Returns the process
-// id, or -1 when it could not be started. wait_for_exit(pid) returns its exit code.
+// id, or -1 when it could not be started. wait_for_exit(pid) returns its exit code as
+// the host keeps it (0 to 255: exit(-2) reads 254), 128 + the signal number for a
+// process ended by a signal, -1 when there is no such child to wait for.
 int start_program(const std::string& program, const std::vector<std::string>& arguments,
                   std::string_view working_folder = {});
 int wait_for_exit(int process_id);

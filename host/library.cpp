@@ -1,6 +1,8 @@
 // Shared objects: the format libraries.
 #include "host/host.h"
 
+#include "host/ascii_case.h"
+
 #include <dlfcn.h>
 
 namespace host {
@@ -11,6 +13,10 @@ thread_local std::string library_error;
 void remember_library_error(const char* fallback) {
     const char* text = dlerror();
     library_error = text != nullptr ? text : fallback;
+}
+
+bool has_library_suffix(std::string_view name) {
+    return name.size() > 3 && equal_ignoring_ascii_case(name.substr(name.size() - 3), ".so");
 }
 
 bool has_folder_part(std::string_view name) {
@@ -32,7 +38,7 @@ void* load_library(std::string_view name) {
         return nullptr;
     }
     std::string file_name(name);
-    if (!file_name.ends_with(".so")) file_name += ".so";
+    if (!has_library_suffix(file_name)) file_name += ".so";
     if (has_folder_part(name)) {
         const std::string mapped = map_path(file_name);
         if (mapped.empty()) {

@@ -1,6 +1,7 @@
 #include "host/host.h"
 #include "host/tests/temp_drive.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -85,6 +86,13 @@ TEST_F(HostFiles, OpenFileRefusesFolders) {
     EXPECT_EQ(host::open_file("c:\\games", "rb"), nullptr);
     EXPECT_EQ(host::open_file("c:\\missing.txt", "rb"), nullptr);
     EXPECT_EQ(host::open_file("c:\\nofolder\\new.txt", "wb"), nullptr);
+}
+
+TEST_F(HostFiles, OpenFilesStayWithThisProgram) {
+    std::FILE* file = host::open_file("c:\\batch.log", "at");
+    ASSERT_NE(file, nullptr);
+    EXPECT_NE(fcntl(fileno(file), F_GETFD) & FD_CLOEXEC, 0);
+    std::fclose(file);
 }
 
 TEST_F(HostFiles, LengthCountsBufferedWritesAndKeepsReadPosition) {

@@ -15,7 +15,7 @@ int call_answer(void* library) {
 // loading it by name proves that folder is searched first, from any working directory.
 TEST_F(HostLibrary, LoadsFromProgramFolderByName) {
     std::filesystem::current_path(drive_);
-    for (const char* name : {"host_test_library", "HOST_TEST_LIBRARY", "host_test_library.so"}) {
+    for (const char* name : {"host_test_library", "HOST_TEST_LIBRARY", "host_test_library.so", "Host_Test_Library.SO"}) {
         void* library = host::load_library(name);
         ASSERT_NE(library, nullptr) << name << ": " << host::last_library_error();
         EXPECT_EQ(call_answer(library), 42);
