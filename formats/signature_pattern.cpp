@@ -188,6 +188,32 @@ private:
         return outcome;
     }
 
+    bool IsSingleByteElement(int p) const {
+        const unsigned char c = pattern_[p];
+        return c != '{' && c != '[' && c != '*' && c != ',';
+    }
+
+    // A repeated element that tests one byte: the outcomes of matching it time by time,
+    // without the walk through alternatives for every byte.
+    Outcome RepeatSingleByte(int count, int element_start, int element_end) {
+        int next = 0;
+        if (count > 0) {
+            for (int time = 0; time < count; ++time) {
+                if (d_ >= window_) return Outcome::Partial;
+                if (!TestElement(element_start, data_[d_], next)) {
+                    p_ = element_start;
+                    return Outcome::Mismatch;
+                }
+                ++d_;
+            }
+            p_ = element_end;
+            return d_ >= window_ ? Outcome::MatchedAtEnd : Outcome::Matched;
+        }
+        while (d_ < window_ && TestElement(element_start, data_[d_], next)) ++d_;
+        p_ = element_end;
+        return Outcome::MatchedAtEnd;
+    }
+
     // p stands on '*'.
     Outcome MatchRepetition(int end) {
         ++p_;
@@ -199,6 +225,9 @@ private:
         if (p_ >= end) return Outcome::OpenStar;
         const int element_start = p_;
         const int element_end = SkipElement(p_, end).position;
+        if (IsSingleByteElement(element_start)) {
+            return RepeatSingleByte(count, element_start, element_end);
+        }
         Outcome outcome = Outcome::Matched;
         if (count > 0) {
             for (int time = 0; time < count; ++time) {

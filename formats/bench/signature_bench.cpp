@@ -1,0 +1,78 @@
+// Matching the format table's signatures against a 4096-byte detection buffer.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "formats/format_table.h"
+#include "formats/signature_pattern.h"
+
+namespace {
+
+using Head = std::array<unsigned char, 4096>;
+
+Head MakeHead(std::string_view lead) {
+    Head head{};
+    // Behind the lead: varied bytes, as in a real file.
+    std::uint32_t state = 12345;
+    for (unsigned char& byte : head) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<unsigned char>(state >> 16);
+    }
+    std::memcpy(head.data(), lead.data(), lead.size());
+    return head;
+}
+
+const Head& HeadFor(int kind) {
+    using namespace std::string_view_literals;
+    static const Head png = MakeHead("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR"sv);
+    static const Head jpeg = MakeHead("\xFF\xD8\xFF\xE0\0\x10JFIF\0"sv);
+    static const Head unknown = MakeHead("Unknown data"sv);
+    return kind == 0 ? png : kind == 1 ? jpeg : unknown;
+}
+
+void SetLabel(benchmark::State& state) {
+    static const char* const kLabels[] = {"png", "jpeg", "unknown"};
+    state.SetLabel(kLabels[state.range(0)]);
+}
+
+// Detection: every entry in table order, the first match ends the search.
+void BM_DetectInTableOrder(benchmark::State& state) {
+    const Head& head = HeadFor(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::uint32_t found = 0;
+        for (const glib::BuiltInFormat& format : glib::BuiltInFormatTable()) {
+            if (format.signatureLength != 0 &&
+                glib::MatchSignaturePattern(format.signature, head.data(), format.signatureWindow)) {
+                found = format.formatId;
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    SetLabel(state);
+}
+BENCHMARK(BM_DetectInTableOrder)->DenseRange(0, 2);
+
+// Every pattern of the table, none stopping the run.
+void BM_MatchAllPatterns(benchmark::State& state) {
+    const Head& head = HeadFor(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        int matches = 0;
+        for (const glib::BuiltInFormat& format : glib::BuiltInFormatTable()) {
+            if (format.signatureLength != 0) {
+                matches += glib::MatchSignaturePattern(format.signature, head.data(),
+                                                       format.signatureWindow);
+            }
+        }
+        benchmark::DoNotOptimize(matches);
+    }
+    SetLabel(state);
+}
+BENCHMARK(BM_MatchAllPatterns)->DenseRange(0, 2);
+
+}  // namespace
+
+BENCHMARK_MAIN();
