@@ -87,17 +87,19 @@ public:
         add_as_is(stored);
     }
 
-    void add_all(std::string_view path, bool look_up) {
+    // Adds the components of a Windows-form path, or of a host path (split at "/" only,
+    // taken as they stand).
+    void add_all(std::string_view path, bool is_host_path) {
         std::size_t start = 0;
         while (start <= path.size()) {
             std::size_t end = start;
-            while (end < path.size() && !is_separator(path[end])) ++end;
+            while (end < path.size() && path[end] != '/' && (is_host_path || path[end] != '\\')) ++end;
             const std::string_view component = path.substr(start, end - start);
             if (!component.empty()) {
-                if (look_up) {
-                    add(component);
-                } else {
+                if (is_host_path) {
                     add_as_is(component);
+                } else {
+                    add(component);
                 }
             }
             start = end + 1;
@@ -120,7 +122,7 @@ std::string map_path(std::string_view windows_path) {
         std::string root = drive_folder(windows_path[0]);
         if (root.empty()) return {};
         HostPathBuilder builder(std::move(root));
-        builder.add_all(windows_path.substr(2), true);
+        builder.add_all(windows_path.substr(2), false);
         return builder.take();
     }
     HostPathBuilder builder("/");
@@ -128,9 +130,9 @@ std::string map_path(std::string_view windows_path) {
         // Relative: below the working directory, whose parents ".." may reach.
         const std::string working = current_folder();
         if (working.empty()) return {};
-        builder.add_all(working, false);
+        builder.add_all(working, true);
     }
-    builder.add_all(windows_path, true);
+    builder.add_all(windows_path, false);
     return builder.take();
 }
 

@@ -94,6 +94,11 @@ TEST_F(HostPaths, RelativeToWorkingDirectory) {
     std::FILE* file = host::open_file("SUB\\b.txt", "rt");
     ASSERT_NE(file, nullptr);
     std::fclose(file);
+
+    // The working directory is a host path: a backslash in it is part of a name.
+    std::filesystem::create_directories(drive_ / "odd\\name");
+    std::filesystem::current_path(drive_ / "odd\\name");
+    EXPECT_EQ(host::map_path("new.txt"), on_drive("odd\\name/new.txt"));
 }
 
 TEST_F(HostPaths, WorkingDirectoryInWindowsForm) {
