@@ -44,7 +44,9 @@ int start_program(const std::string& program, const std::vector<std::string>& ar
     // A relative program path names a file below our working directory, not the child's.
     std::string file = program;
     if (file.find('/') != std::string::npos && file.front() != '/') {
-        file = map_path(".") + "/" + file;
+        const std::string working = map_path(".");
+        if (working.empty()) return -1;
+        file = working + "/" + file;
     }
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) return -1;
