@@ -1,0 +1,241 @@
+#include "formats/filter_manager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "formats/format_table.h"
+#include "formats/signature_pattern.h"
+#include "host/host.h"
+#include "imaging/image_buffer.h"
+
+namespace glib {
+namespace {
+
+// The exports a library must have, and the optional ones.
+struct LibraryExports {
+    LoadImageDataFn loadImageData;
+    SaveImageDataFn saveImageData;
+    GetFileInfoFn getFileInfo;
+    GetFilterInfoFn getFilterInfo;
+
+    bool Complete() const {
+        return loadImageData != nullptr && getFileInfo != nullptr && getFilterInfo != nullptr;
+    }
+};
+
+LibraryExports LookUpExports(void* module) {
+    return {
+        reinterpret_cast<LoadImageDataFn>(host::library_symbol(module, kExportLoadImageData)),
+        reinterpret_cast<SaveImageDataFn>(host::library_symbol(module, kExportSaveImageData)),
+        reinterpret_cast<GetFileInfoFn>(host::library_symbol(module, kExportGetFileInfo)),
+        reinterpret_cast<GetFilterInfoFn>(host::library_symbol(module, kExportGetFilterInfo)),
+    };
+}
+
+void BindFunctions(FilterFormatDesc& entry, void* module, const LibraryExports& exports) {
+    entry.loadImageData = exports.loadImageData;
+    entry.getFileInfo = exports.getFileInfo;
+    entry.loadThumbnail = reinterpret_cast<LoadImageThumbnailFn>(
+        host::library_symbol(module, kExportLoadImageThumbnail));
+    entry.saveImageData = exports.saveImageData;
+    entry.cannotSave = exports.saveImageData == nullptr ? 1 : 0;
+}
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+void ShowBadFormatMessage(const char* text) {
+    gen::basic_string<char> message;
+    message.format("Bad format for '%s'", text != nullptr ? text : "");
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fflush(stderr);
+}
+
+FilterManager::FilterManager(const char* libraryFolder, bool useBuiltInTable)
+    : extensionIndex_(64, 32, true), table_(64, 32, true), libraryFolder_(libraryFolder) {
+    const std::uint32_t folderLength = libraryFolder_.length();
+    if (folderLength != 0 && libraryFolder_.at(folderLength - 1) == '\\') {
+        libraryFolder_.erase(folderLength - 1);
+    }
+    if (useBuiltInTable) {
+        for (const BuiltInFormat& format : BuiltInFormatTable()) {
+            // The table's texts are literals, so they end in a zero byte.
+            FilterFormatDesc* entry = MakeFilterFormatDesc(
+                static_cast<std::int32_t>(format.formatId), format.signatureWindow,
+                format.signatureLength, format.signature.data(), format.extensions.data(),
+                format.description.data(), format.library.data());
+            entry->weakSignature = format.weakSignature ? 1 : 0;
+            entry->notLoaded = 1;
+            table_.append(entry);
+        }
+    } else {
+        for (std::string_view library : FormatLibraryList()) RegisterLibrary(library.data());
+    }
+    RebuildExtensionIndex();
+}
+
+FilterManager::~FilterManager() = default;
+
+gen::basic_string<char> FilterManager::LibraryPath(const gen::basic_string<char>& library) const {
+    if (libraryFolder_.empty()) return library;
+    return libraryFolder_ + "\\" + library;
+}
+
+bool FilterManager::RegisterLibrary(const char* name) {
+    const gen::basic_string<char> library(name);
+    void* module = host::load_library(LibraryPath(library).view());
+    if (module == nullptr) return false;
+    const LibraryExports exports = LookUpExports(module);
+    if (!exports.Complete()) {
+        ShowBadFormatMessage(library.c_str());
+        host::free_library(module);
+        return false;
+    }
+    const std::uint32_t first = table_.size();
+    exports.getFilterInfo(MakeFilterFormatDesc, &table_);
+    if (table_.size() == first) {
+        // No entry to hold the module: nothing would ever free it.
+        host::free_library(module);
+        return true;
+    }
+    table_[first]->module = module;
+    for (std::uint32_t i = first; i < table_.size(); ++i) BindFunctions(*table_[i], module, exports);
+    return true;
+}
+
+void FilterManager::RebuildExtensionIndex() {
+    extensionIndex_.remove(0, extensionIndex_.size());
+    for (FilterFormatDesc* entry : table_) {
+        const std::string_view list = entry->extensions.view();
+        std::size_t start = !list.empty() && list.front() == '\n' ? 1 : 0;
+        while (start < list.size()) {
+            const std::size_t end = std::min(list.find('\n', start), list.size());
+            extensionIndex_.append(new ExtItem{
+                gen::basic_string<char>(list.data() + start, static_cast<std::uint32_t>(end - start)),
+                entry});
+            start = end + 1;
+        }
+    }
+}
+
+FilterFormatDesc* FilterManager::FindBySignature(const unsigned char* data) const {
+    for (FilterFormatDesc* entry : table_) {
+        if (entry->signatureLength == 0) continue;
+        const std::uint32_t length =
+            std::min(static_cast<std::uint32_t>(entry->signatureLength), entry->signature.length());
+        // The window never reaches past the detection buffer.
+        const int window = std::min<int>(entry->signatureWindow, kDetectionBytes);
+        if (MatchSignaturePattern({entry->signature.c_str(), length}, data, window)) return entry;
+    }
+    return nullptr;
+}
+
+FilterFormatDesc* FilterManager::FindByExtension(const char* path) const {
+    if (path == nullptr) return nullptr;
+    const std::string_view full(path);
+    const std::size_t separator = full.find_last_of("\\/");
+    const std::string_view name =
+        separator == std::string_view::npos ? full : full.substr(separator + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot + 1 == name.size()) return nullptr;
+    gen::basic_string<char> extension(name.data() + dot + 1,
+                                      static_cast<std::uint32_t>(name.size() - dot - 1));
+    std::transform(extension.begin(), extension.end(), extension.begin(), AsciiLower);
+    for (const ExtItem* item : extensionIndex_) {
+        if (item->extension == extension) return item->entry;
+    }
+    return nullptr;
+}
+
+FilterFormatDesc* FilterManager::DetectFile(const char* path) const {
+    if (path == nullptr || *path == '\0') return nullptr;
+    std::FILE* file = host::open_file(path, "rb");
+    if (file == nullptr) return nullptr;
+    unsigned char head[kDetectionBytes] = {};  // bytes a short file lacks stay zero
+    [[maybe_unused]] const std::size_t read = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    FilterFormatDesc* entry = FindBySignature(head);
+    if (entry != nullptr && entry->weakSignature) return FindByExtension(path);
+    return entry;
+}
+
+FilterFormatDesc* FilterManager::DetectMemory(const void* data, std::uint32_t size,
+                                              std::int32_t formatId) const {
+    if (formatId != -1) return FindById(formatId);
+    if (data == nullptr) return nullptr;
+    unsigned char head[kDetectionBytes] = {};
+    std::memcpy(head, data, std::min(size, kDetectionBytes));
+    // A memory source has no extension: a weak match stands.
+    return FindBySignature(head);
+}
+
+FilterFormatDesc* FilterManager::FindById(std::int32_t formatId) const {
+    for (FilterFormatDesc* entry : table_) {
+        if (entry->formatId == formatId) return entry;
+    }
+    return nullptr;
+}
+
+FilterFormatDesc* FilterManager::BindEntry(FilterFormatDesc* entry) {
+    if (entry == nullptr || !entry->notLoaded) return entry;
+    std::uint32_t first = 0;
+    while (first < table_.size() && !(table_[first]->library == entry->library)) ++first;
+    if (first == table_.size()) return nullptr;  // not an entry of this table
+    const gen::basic_string<char> path = LibraryPath(entry->library);
+    void* module = host::load_library(path.view());
+    if (module == nullptr) return nullptr;
+    const LibraryExports exports = LookUpExports(module);
+    if (!exports.Complete()) {
+        ShowBadFormatMessage(path.c_str());
+        host::free_library(module);
+        return nullptr;
+    }
+    table_[first]->module = module;
+    for (std::uint32_t i = first; i < table_.size(); ++i) {
+        if (i > first && !(table_[i]->library == table_[first]->library)) break;
+        BindFunctions(*table_[i], module, exports);
+        table_[i]->notLoaded = 0;
+    }
+    RebuildExtensionIndex();
+    return entry;
+}
+
+FilterFormatDesc* FilterManager::ChooseAndBind(const char* path, const ImageDataExchange* exchange) {
+    FilterFormatDesc* entry =
+        exchange->memSize != 0
+            ? DetectMemory(exchange->memData, exchange->memSize, exchange->formatId)
+            : DetectFile(path);
+    return BindEntry(entry);
+}
+
+ResultCode FilterManager::LoadImage(const char* path, ImageDataExchange* exchange,
+                                    BaseFormatDesc* options) {
+    FilterFormatDesc* entry = ChooseAndBind(path, exchange);
+    if (entry == nullptr) return NSUP;
+    exchange->formatId = entry->formatId;
+    exchange->allocPixels = AllocPixels;
+    exchange->freePixels = FreePixels;
+    return entry->loadImageData(path, exchange, options);
+}
+
+ResultCode FilterManager::QueryImage(const char* path, ImageDataExchange* exchange,
+                                     ImageInfo** out) {
+    FilterFormatDesc* entry = ChooseAndBind(path, exchange);
+    if (entry == nullptr) return NSUP;
+    exchange->formatId = entry->formatId;
+    return entry->getFileInfo(path, exchange, out);
+}
+
+ResultCode FilterManager::SaveImage(const char* path, ImageDataExchange* exchange,
+                                    BaseFormatDesc* options) {
+    FilterFormatDesc* entry = BindEntry(FindById(options->formatId));
+    if (entry == nullptr || entry->saveImageData == nullptr) return NSUP;
+    exchange->allocPixels = AllocPixels;
+    exchange->freePixels = FreePixels;
+    return entry->saveImageData(path, exchange, options);
+}
+
+}  // namespace glib
