@@ -1,0 +1,153 @@
+// The exports of the BMP library: its format entries, queries, loads and saves.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "formats/plugin_contract.h"
+#include "host/host.h"
+#include "plugins/qbmp/bmp_decoder.h"
+#include "plugins/qbmp/bmp_encoder.h"
+#include "plugins/qbmp/bmp_header.h"
+
+namespace qbmp {
+namespace {
+
+constexpr const char* kFormatName = "BMP - Windows Bitmap";
+
+// The bytes of the source: the memory block of the exchange, or the file's first
+// `limit` bytes (all of them when limit is 0).
+struct Source {
+    std::vector<std::uint8_t> fileBytes;
+    const std::uint8_t* bytes = nullptr;
+    std::size_t available = 0;
+    std::uint64_t length = 0;
+    std::int32_t modified = 0;
+};
+
+glib::ResultCode ReadSource(const char* path, const glib::ImageDataExchange& exchange,
+                            std::size_t limit, Source& source) {
+    if (exchange.memSize != 0) {
+        if (exchange.memData == nullptr) return glib::MISS;
+        source.bytes = static_cast<const std::uint8_t*>(exchange.memData);
+        source.length = exchange.memSize;
+        source.available = exchange.memSize;
+        return glib::RCOK;
+    }
+    if (path == nullptr) return glib::MISS;
+    std::FILE* file = host::open_file(path, "rb");
+    if (file == nullptr) return glib::MISS;
+    const std::int64_t length = host::file_length(file);
+    source.modified = static_cast<std::int32_t>(host::file_mod_time(file));
+    if (length < 0) {
+        std::fclose(file);
+        return glib::MISS;
+    }
+    source.length = static_cast<std::uint64_t>(length);
+    std::size_t wanted = static_cast<std::size_t>(length);
+    if (limit != 0 && wanted > limit) wanted = limit;
+    source.fileBytes.resize(wanted);
+    source.available = std::fread(source.fileBytes.data(), 1, wanted, file);
+    std::fclose(file);
+    if (source.available != wanted) return glib::BADI;
+    if (limit == 0) source.length = source.available;
+    source.bytes = source.fileBytes.data();
+    return glib::RCOK;
+}
+
+glib::ResultCode WriteTarget(const char* path, glib::ImageDataExchange& exchange,
+                             const std::vector<std::uint8_t>& bytes) {
+    if (exchange.memSize != 0) {
+        void* block = std::malloc(bytes.size());
+        if (block == nullptr) return glib::OMEM;
+        std::memcpy(block, bytes.data(), bytes.size());
+        exchange.memData = block;
+        exchange.memSize = static_cast<std::uint32_t>(bytes.size());
+        return glib::RCOK;
+    }
+    if (path == nullptr) return glib::MISS;
+    std::FILE* file = host::open_file(path, "wb");
+    if (file == nullptr) return glib::MISS;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool closed = std::fclose(file) == 0;
+    if (!(written && closed)) {
+        host::delete_file(path);  // no half-written picture stays behind
+        return glib::MISS;
+    }
+    return glib::RCOK;
+}
+
+// Enough for every header and a full palette.
+constexpr std::size_t kHeaderBytesToRead = 4096;
+
+}  // namespace
+}  // namespace qbmp
+
+extern "C" {
+
+void GetFilterInfo(glib::MakeFilterFormatDescFn makeEntry,
+                   gen::array_ptr<glib::FilterFormatDesc>* table) {
+    if (makeEntry == nullptr || table == nullptr) return;
+    table->append(makeEntry(glib::kFormatIdBMP, 2, -1, "BM", "bmp\ndib\nrle",
+                            "|BMP - Windows Bitmap|*.bmp;*.dib", "qbmp"));
+    table->append(makeEntry(glib::kFormatIdClipboard, 2, -1, "P\xC3", "clp",
+                            "|CLP - Windows Clipboard File|*.clp", "qbmp"));
+}
+
+glib::ResultCode GetFileInfo(const char* path, glib::ImageDataExchange* exchange,
+                             glib::ImageInfo** out) {
+    if (exchange == nullptr || out == nullptr || exchange->formatId != glib::kFormatIdBMP)
+        return glib::NSUP;
+    qbmp::Source source;
+    const glib::ResultCode read = qbmp::ReadSource(path, *exchange, qbmp::kHeaderBytesToRead, source);
+    if (read == glib::MISS) return read;
+    auto* info = new glib::ImageInfo(exchange->formatId);
+    *out = info;
+    info->SetFormatName(qbmp::kFormatName);
+    info->reserved1 = 1;
+    info->fileTime = source.modified;
+    info->fileSize = static_cast<std::uint32_t>(source.length);
+    if (read != glib::RCOK) return read;
+    qbmp::BmpHeader header;
+    const glib::ResultCode checked =
+        qbmp::ReadBmpHeader(source.bytes, source.available, source.length, header);
+    if (checked != glib::RCOK) return checked;
+    info->width = static_cast<std::uint32_t>(header.width);
+    info->height = static_cast<std::uint32_t>(header.height);
+    info->bitsPerPixel = static_cast<std::uint32_t>(header.bitsPerPixel);
+    info->dpiX = qbmp::DotsPerInch(header.pixelsPerMeterX);
+    info->dpiY = qbmp::DotsPerInch(header.pixelsPerMeterY);
+    return glib::RCOK;
+}
+
+glib::ResultCode LoadImageData(const char* path, glib::ImageDataExchange* exchange,
+                               glib::BaseFormatDesc*) {
+    if (exchange == nullptr || exchange->formatId != glib::kFormatIdBMP) return glib::NSUP;
+    qbmp::Source source;
+    if (const glib::ResultCode read = qbmp::ReadSource(path, *exchange, 0, source);
+        read != glib::RCOK)
+        return read;
+    qbmp::BmpHeader header;
+    if (const glib::ResultCode checked =
+            qbmp::ReadBmpHeader(source.bytes, source.available, source.length, header);
+        checked != glib::RCOK)
+        return checked;
+    return qbmp::DecodeBmp(source.bytes, source.available, header, *exchange);
+}
+
+glib::ResultCode SaveImageData(const char* path, glib::ImageDataExchange* exchange,
+                               glib::BaseFormatDesc* options) {
+    if (exchange == nullptr || options == nullptr || options->formatId != glib::kFormatIdBMP)
+        return glib::NSUP;
+    // A single-picture file takes the first page.
+    if (exchange->pages.empty() || exchange->pages[0] == nullptr) return glib::IERR;
+    std::vector<std::uint8_t> bytes;
+    if (const glib::ResultCode encoded =
+            qbmp::EncodeBmp(*exchange->pages[0], static_cast<int>(options->bitsPerPixel),
+                            options->greyFlag != 0, bytes);
+        encoded != glib::RCOK)
+        return encoded;
+    return qbmp::WriteTarget(path, *exchange, bytes);
+}
+
+}  // extern "C"
