@@ -2,6 +2,7 @@
 // share with the converter: count, capacity, initial, step, then the data.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -105,8 +106,9 @@ public:
     // Grows the block to n elements; it never shrinks.
     void set_capacity(std::uint32_t n) {
         if (n <= capacity_) return;
-        T* grown = new T[n]();
-        for (std::uint32_t i = 0; i < count_; ++i) grown[i] = std::move(data_[i]);
+        T* grown = new T[n];
+        // count_ < n already; min() shows the compiler the bound.
+        std::move(data_, data_ + std::min(count_, n), grown);
         delete[] data_;
         data_ = grown;
         capacity_ = n;

@@ -19,10 +19,10 @@ bool VMemStream::Seek(int offset, int origin) {
     switch (origin) {
         case 0: break;
         case 1: target += position_; break;
-        case 2: target += Length(); break;
+        case 2: target += size(); break;
         default: return false;
     }
-    if (target < 0 || target > Length()) return false;
+    if (target < 0 || target > size()) return false;
     position_ = static_cast<int>(target);
     at_end_ = 0;
     return true;
@@ -34,9 +34,11 @@ bool VMemStream::IsNotOpen() const { return external_ && external_data_ == nullp
 
 int VMemStream::Tell() const { return position_; }
 
-int VMemStream::Length() const {
+int VMemStream::size() const {
     return external_ ? external_size_ : static_cast<int>(own_buffer_.size());
 }
+
+int VMemStream::Length() const { return size(); }
 
 int VMemStream::GetByte() {
     if (remaining() < 1) {

@@ -38,7 +38,8 @@ public:
 
 private:
     const unsigned char* bytes() const;
-    int remaining() const { return Length() - position_; }
+    int size() const;
+    int remaining() const { return size() - position_; }
     // Reads size bytes as one value; 0 and at_end when fewer remain.
     std::uint64_t read_value(int size);
 
