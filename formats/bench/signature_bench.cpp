@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "formats/format_table.h"
+#include "formats/filter_manager.h"
 #include "formats/signature_pattern.h"
 
 namespace {
@@ -40,31 +40,23 @@ void SetLabel(benchmark::State& state) {
 
 // Detection: every entry in table order, the first match ends the search.
 void BM_DetectInTableOrder(benchmark::State& state) {
+    const glib::FilterManager manager(nullptr, true);
     const Head& head = HeadFor(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        std::uint32_t found = 0;
-        for (const glib::BuiltInFormat& format : glib::BuiltInFormatTable()) {
-            if (format.signatureLength != 0 &&
-                glib::MatchSignaturePattern(format.signature, head.data(), format.signatureWindow)) {
-                found = format.formatId;
-                break;
-            }
-        }
-        benchmark::DoNotOptimize(found);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(manager.FindBySignature(head.data()));
     SetLabel(state);
 }
 BENCHMARK(BM_DetectInTableOrder)->DenseRange(0, 2);
 
 // Every pattern of the table, none stopping the run.
 void BM_MatchAllPatterns(benchmark::State& state) {
+    const glib::FilterManager manager(nullptr, true);
     const Head& head = HeadFor(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         int matches = 0;
-        for (const glib::BuiltInFormat& format : glib::BuiltInFormatTable()) {
-            if (format.signatureLength != 0) {
-                matches += glib::MatchSignaturePattern(format.signature, head.data(),
-                                                       format.signatureWindow);
+        for (const glib::FilterFormatDesc* entry : manager.Table()) {
+            if (entry->signatureLength != 0) {
+                matches += glib::MatchSignaturePattern(entry->signature.view(), head.data(),
+                                                       entry->signatureWindow);
             }
         }
         benchmark::DoNotOptimize(matches);
