@@ -1,0 +1,52 @@
+#include "converter/messages.h"
+
+#include <cstdarg>
+#include <memory>
+
+#include "host/host.h"
+
+std::string format_text(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    std::va_list measuring;
+    va_copy(measuring, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measuring);
+    va_end(measuring);
+    std::string text;
+    if (length > 0) {
+        text.resize(static_cast<std::size_t>(length));
+        std::vsnprintf(text.data(), text.size() + 1, format, args);
+    }
+    va_end(args);
+    return text;
+}
+
+void MessageWriter::write_text(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), console_);
+    std::fflush(console_);
+    if (log_path.empty()) return;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> log(host::open_file(log_path.view(), "a+"), std::fclose);
+    if (log) std::fwrite(text.data(), 1, text.size(), log.get());
+}
+
+void MessageWriter::report(MessageCode code, std::string_view text, int number) {
+    const std::string name(text);
+    switch (code) {
+    case kMessageProcessing: write_text("   Processing"); break;
+    case kMessageSaving: write_text("   Saving"); break;
+    case kMessageProgress: write_text("."); break;
+    case kMessageFileStart: write_text(format_text("\n %s", name.c_str())); break;
+    case kMessageLoaded: write_text("..Loaded\n"); break;
+    case kMessageReady: write_text("..Ready\n"); break;
+    case kMessageTaskFinished: write_text("Task finished\n"); break;
+    case kMessageLoadingFailed: write_text("..Loading failed\n"); break;
+    case kMessageConvertingFailed: write_text("..Converting failed\n"); break;
+    case kMessageCannotCreateFolder:
+        write_text(format_text("\nCannot create folder %s\n or it is not available for writing\n"
+                               "Converting failed\n",
+                               name.c_str()));
+        break;
+    case kMessageOk: write_text("..Ok\n"); break;
+    case kMessageFilesFound: write_text(format_text(" %d graphic files found\n\n", number)); break;
+    }
+}

@@ -1,0 +1,45 @@
+// The converter's console messages, copied into the log while one is active.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "foundation/gen_string.h"
+
+// The numbered progress messages.
+enum MessageCode {
+    kMessageProcessing = 0,
+    kMessageSaving = 1,
+    kMessageProgress = 2,
+    kMessageFileStart = 4,        // text: the file name
+    kMessageLoaded = 5,
+    kMessageReady = 6,
+    kMessageTaskFinished = 7,
+    kMessageLoadingFailed = 9,
+    kMessageConvertingFailed = 10,
+    kMessageCannotCreateFolder = 11,  // text: the folder
+    kMessageOk = 13,
+    kMessageFilesFound = 14,          // number: the files found
+};
+
+// printf-style formatting into a std::string of any length.
+[[gnu::format(printf, 1, 2)]] std::string format_text(const char* format, ...);
+
+class MessageWriter {
+  public:
+    explicit MessageWriter(std::FILE* console = stdout) : console_(console) {}
+
+    // The log every text is appended to; empty: no log.
+    gen::string log_path;
+
+    // Writes the text to the console, flushed, then appends it to the log, which is
+    // opened and closed for every text so that it survives a crash.
+    void write_text(std::string_view text);
+
+    // A numbered message; the text or number fills its blank where it has one.
+    void report(MessageCode code, std::string_view text = {}, int number = 0);
+
+  private:
+    std::FILE* console_;
+};
