@@ -348,5 +348,217 @@ TEST_F(QbmpTest, LoadsFromAMemorySource) {
     EXPECT_EQ(PagePixels(*exchange.pages[0])[0], (RGB32{1, 2, 3, 255}));
 }
 
+// A page of the reference picture at 24 bits, or of the given pixels at 8 bits or
+// fewer with a palette, owning its block.
+std::unique_ptr<ImageDataExchange::Page> TrueColourPage(const RgbPicture& picture) {
+    auto page = std::make_unique<ImageDataExchange::Page>();
+    auto* block = static_cast<std::uint8_t*>(AllocPixels(picture.width, picture.height, 24));
+    const std::size_t rowBytes = AlignedRowBytes(picture.width, 24);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const RGB32 p = picture.At(x, y);
+            std::uint8_t* out = block + rowBytes * y + x * 3;
+            out[0] = p.b, out[1] = p.g, out[2] = p.r;
+        }
+    page->SetImage(block, nullptr, 24, picture.width, picture.height, false);
+    page->owns = 1;
+    return page;
+}
+
+std::unique_ptr<ImageDataExchange::Page> IndexedPage(int width, int height, int bits,
+                                                     const std::vector<std::uint8_t>& indices,
+                                                     const std::vector<RGB32>& colours) {
+    auto page = std::make_unique<ImageDataExchange::Page>();
+    auto* block = static_cast<std::uint8_t*>(AllocPixels(width, height, bits));
+    const std::size_t rowBytes = AlignedRowBytes(width, bits);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t index = indices[static_cast<std::size_t>(y) * width + x];
+            std::uint8_t* row = block + rowBytes * y;
+            if (bits == 8) row[x] = index;
+            else if (bits == 4) row[x / 2] |= static_cast<std::uint8_t>((x & 1) ? index : index << 4);
+            else row[x / 8] |= static_cast<std::uint8_t>(index << (7 - x % 8));
+        }
+    RGB32 palette[256] = {};
+    std::copy(colours.begin(), colours.end(), palette);
+    page->SetImage(block, palette, bits, width, height, false);
+    page->owns = 1;
+    return page;
+}
+
+// The converter's side of a save of one page.
+struct SaveCall {
+    ImageDataExchange exchange;
+    ResultCode result = IERR;
+
+    SaveCall(std::unique_ptr<ImageDataExchange::Page> page, const std::string& windowsPath,
+             std::uint32_t depth, bool grey = false, std::int32_t formatId = kFormatIdBMP) {
+        exchange.allocPixels = &AllocPixels;
+        exchange.freePixels = &FreePixels;
+        if (page) exchange.pages.append(page.release());
+        BMPSave options(formatId);
+        options.bitsPerPixel = depth;
+        options.greyFlag = grey ? 1 : 0;
+        result = Qbmp().saveImageData(windowsPath.c_str(), &exchange, &options);
+    }
+};
+
+std::uint32_t FileWord(const std::vector<std::uint8_t>& file, std::size_t at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | file.at(at + i);
+    return value;
+}
+
+TEST_F(QbmpTest, SavesTrueColourAtEveryDepthForImageMagick) {
+    const RgbPicture picture = ReferencePicture();
+    struct Case {
+        std::uint32_t depth;
+        std::uint32_t fileBits, compression;
+        int tolerance;  // low bits lost by the depth
+    };
+    const Case cases[] = {{24, 24, 0, 0}, {32, 32, 0, 0}, {16, 16, 0, 7}, {16565, 16, 3, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        const std::string name = "out" + std::to_string(c.depth) + ".bmp";
+        SaveCall save(TrueColourPage(picture), TempDrive::WindowsPath(name), c.depth);
+        ASSERT_EQ(save.result, RCOK);
+        const std::vector<std::uint8_t> file = testing::ReadBytes(drive_.HostPath(name));
+        EXPECT_EQ(FileWord(file, 28, 2), c.fileBits);
+        EXPECT_EQ(FileWord(file, 30, 4), c.compression);
+        EXPECT_EQ(FileWord(file, 2, 4), file.size());
+        RgbPicture theirs;
+        ASSERT_TRUE(testing::DecodeWithMagick(drive_.HostPath(name), theirs));
+        EXPECT_EQ(theirs.width, 37);
+        EXPECT_EQ(theirs.height, 23);
+        std::vector<RGB32> original;
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37; ++x) original.push_back(picture.At(x, y));
+        EXPECT_TRUE(SamePicture(original, theirs, c.tolerance));
+
+        // And our own loader reads back what ImageMagick reads.
+        LoadCall load(TempDrive::WindowsPath(name));
+        ASSERT_EQ(load.result, RCOK);
+        EXPECT_TRUE(SamePicture(PagePixels(load.Page()), theirs, c.fileBits == 16 ? 1 : 0));
+    }
+}
+
+TEST_F(QbmpTest, DepthCode16565EndsTheFileWithTheGamesPixels) {
+    RgbPicture picture{128, 128, {}};
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            picture.rgb.insert(picture.rgb.end(), {static_cast<std::uint8_t>(x * 2 + 1),
+                                                   static_cast<std::uint8_t>(y * 2 + 3), 0xAB});
+    SaveCall save(TrueColourPage(picture), TempDrive::WindowsPath("game.bmp"), 16565);
+    ASSERT_EQ(save.result, RCOK);
+    const std::vector<std::uint8_t> file = testing::ReadBytes(drive_.HostPath("game.bmp"));
+    ASSERT_EQ(file.size(), 14u + 40u + 12u + 32768u);
+    EXPECT_EQ(FileWord(file, 54, 4), 0xF800u);
+    EXPECT_EQ(FileWord(file, 58, 4), 0x07E0u);
+    EXPECT_EQ(FileWord(file, 62, 4), 0x001Fu);
+    const std::size_t pixels = file.size() - 32768;
+    EXPECT_EQ(FileWord(file, 10, 4), pixels);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const RGB32 p = picture.At(x, y);
+            const std::uint32_t expected = (p.r >> 3) << 11 | (p.g >> 2) << 5 | p.b >> 3;
+            // Bottom row first.
+            ASSERT_EQ(FileWord(file, pixels + ((127 - y) * 128 + x) * 2, 2), expected) << x << "," << y;
+        }
+}
+
+TEST_F(QbmpTest, SavesPaletteAndGreyPagesWithEightBitsOrFewer) {
+    const std::vector<RGB32> colours{{0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255},
+                                     {9, 99, 199, 255}};
+    std::vector<std::uint8_t> fourColours, twoColours, greyLevels;
+    for (int i = 0; i < 5 * 3; ++i) {
+        fourColours.push_back(static_cast<std::uint8_t>(i % 4));
+        twoColours.push_back(static_cast<std::uint8_t>(i % 3 == 0));
+    }
+    RgbPicture grey{5, 3, {}};
+    for (int i = 0; i < 15; ++i) {
+        const auto level = static_cast<std::uint8_t>(i * 17);
+        grey.rgb.insert(grey.rgb.end(), {level, level, level});
+    }
+    struct Case {
+        const char* name;
+        std::unique_ptr<ImageDataExchange::Page> page;
+        std::uint32_t depth;
+        bool greyFlag;
+        int tolerance;  // grey levels of 4 and 1 bits are coarse
+    };
+    Case cases[] = {
+        {"8-bit palette page", IndexedPage(5, 3, 8, fourColours, colours), 8, false, 0},
+        {"8-bit page whose indices fit 4 bits", IndexedPage(5, 3, 8, fourColours, colours), 4, false, 0},
+        {"4-bit page to 8 bits", IndexedPage(5, 3, 4, fourColours, colours), 8, false, 0},
+        {"8-bit page whose indices fit 1 bit", IndexedPage(5, 3, 8, twoColours, colours), 1, false, 0},
+        {"1-bit page", IndexedPage(5, 3, 1, twoColours, colours), 1, false, 0},
+        {"grey true-colour page", TrueColourPage(grey), 8, false, 0},
+        {"grey true-colour page to 4 bits", TrueColourPage(grey), 4, false, 8},
+        {"grey true-colour page to 1 bit", TrueColourPage(grey), 1, false, 127},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<RGB32> expected = PagePixels(*c.page);
+        SaveCall save(std::move(c.page), TempDrive::WindowsPath("indexed.bmp"), c.depth, c.greyFlag);
+        ASSERT_EQ(save.result, RCOK);
+        const std::vector<std::uint8_t> file = testing::ReadBytes(drive_.HostPath("indexed.bmp"));
+        EXPECT_EQ(FileWord(file, 28, 2), c.depth);
+        RgbPicture theirs;
+        ASSERT_TRUE(testing::DecodeWithMagick(drive_.HostPath("indexed.bmp"), theirs));
+        EXPECT_TRUE(SamePicture(expected, theirs, c.tolerance));
+    }
+}
+
+TEST_F(QbmpTest, ColourToEightBitsNeedsTheGreyFlagUntilColourReductionExists) {
+    // Truecolour to a palette is the colour reduction's work; the saver refuses it.
+    EXPECT_EQ(SaveCall(TrueColourPage(ReferencePicture()), TempDrive::WindowsPath("c.bmp"), 8).result,
+              NSUP);
+    const std::vector<RGB32> colours{{0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}};
+    EXPECT_EQ(SaveCall(IndexedPage(3, 1, 8, {0, 1, 2}, colours), TempDrive::WindowsPath("c.bmp"), 1)
+                  .result,
+              NSUP);
+
+    // With the grey flag, colours become grey levels by luminance.
+    RgbPicture red{1, 1, {255, 0, 0}};
+    SaveCall grey(TrueColourPage(red), TempDrive::WindowsPath("grey.bmp"), 8, true);
+    ASSERT_EQ(grey.result, RCOK);
+    LoadCall load(TempDrive::WindowsPath("grey.bmp"));
+    ASSERT_EQ(load.result, RCOK);
+    EXPECT_EQ(load.Page().bits, 8);
+    EXPECT_EQ(PagePixels(load.Page())[0], (RGB32{76, 76, 76, 255}));
+}
+
+TEST_F(QbmpTest, SaveWritesTheResolutionAndAnswersBadRequests) {
+    auto page = TrueColourPage(RgbPicture{1, 1, {1, 2, 3}});
+    page->dpiX = 300.0;
+    page->dpiY = 150.0;
+    ASSERT_EQ(SaveCall(std::move(page), TempDrive::WindowsPath("dpi.bmp"), 24).result, RCOK);
+    const std::vector<std::uint8_t> file = testing::ReadBytes(drive_.HostPath("dpi.bmp"));
+    EXPECT_EQ(FileWord(file, 38, 4), 11811u);
+    EXPECT_EQ(FileWord(file, 42, 4), 5906u);
+
+    const RgbPicture one{1, 1, {1, 2, 3}};
+    EXPECT_EQ(SaveCall(TrueColourPage(one), TempDrive::WindowsPath("x.bmp"), 15).result, BADA);
+    EXPECT_EQ(SaveCall(nullptr, TempDrive::WindowsPath("x.bmp"), 24).result, IERR);
+    EXPECT_EQ(SaveCall(TrueColourPage(one), TempDrive::WindowsPath("x.bmp"), 24, false,
+                       kFormatIdClipboard).result,
+              NSUP);
+    EXPECT_EQ(SaveCall(TrueColourPage(one), TempDrive::WindowsPath("no\\such\\x.bmp"), 24).result,
+              MISS);
+}
+
+TEST_F(QbmpTest, SavesIntoMemoryWhenAsked) {
+    ImageDataExchange exchange;
+    exchange.pages.append(TrueColourPage(RgbPicture{2, 1, {1, 2, 3, 4, 5, 6}}).release());
+    exchange.memSize = 1;
+    BMPSave options;
+    options.bitsPerPixel = 24;
+    ASSERT_EQ(Qbmp().saveImageData(nullptr, &exchange, &options), RCOK);
+    ASSERT_NE(exchange.memData, nullptr);
+    EXPECT_EQ(exchange.memSize, 14u + 40u + 8u);
+    EXPECT_EQ(static_cast<const std::uint8_t*>(exchange.memData)[0], 'B');
+    std::free(exchange.memData);
+}
+
 }  // namespace
 }  // namespace glib
