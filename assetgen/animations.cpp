@@ -28,12 +28,12 @@ Frame shot_frame(int index) {
   const Block block = copied_blocks(kShotWidth, kShotHeight)[0];
   Canvas art(block.width, block.height);
   const float cx = 14;
-  const float head_y = 4.5f;
+  const float head_y = 5.5f;
   const float head_radius = 3.3f + 0.4f * std::cos(2 * phase);
-  const float tail_end = 13.5f + 2 * std::sin(phase);
+  const float tail_end = 13.8f + 1.2f * std::sin(phase);
 
   const float glow_width = 5.5f + std::sin(phase + 1);
-  fill_ellipse(art, {cx, 7.5f}, glow_width, 8,
+  fill_ellipse(art, {cx, 8.5f}, glow_width, 7,
                RadialGradient{{cx, head_y + 1}, 10, rgb(90, 160, 255), rgb(30, 60, 255, 0.2f)});
   fill_polygon(art, {{cx - head_radius, head_y}, {cx + head_radius, head_y}, {cx, tail_end}},
                LinearGradient{{cx, head_y}, {cx, tail_end}, rgb(130, 225, 255), rgb(40, 90, 255)});
@@ -121,9 +121,9 @@ Canvas fireball(int width, int height, float max_radius, int age, std::uint32_t 
 Frame explosion_frame(int index) {
   const auto blocks = copied_blocks(kExplosionWidth, kExplosionHeight);
   Frame frame(kExplosionWidth, kExplosionHeight);
-  frame.place(fireball(blocks[0].width, blocks[0].height, 9.5f, index, 1), blocks[0].x,
+  frame.place(fireball(blocks[0].width, blocks[0].height, 7.0f, index, 1), blocks[0].x,
               blocks[0].y);
-  frame.place(fireball(blocks[1].width, blocks[1].height, 8.0f, index - 2, 7), blocks[1].x,
+  frame.place(fireball(blocks[1].width, blocks[1].height, 6.5f, index - 2, 7), blocks[1].x,
               blocks[1].y);
   return frame;
 }
@@ -133,9 +133,9 @@ Frame bomb_frame() {
   const Block block = copied_blocks(kBombSize, kBombSize)[0];
   Canvas art(block.width, block.height);
   const Point centre{block.width / 2.0f, block.height / 2.0f};
-  fill_ellipse(art, centre, 4.4f, 4.4f,
-               RadialGradient{{3.2f, 3.2f}, 7, rgb(255, 214, 120), rgb(150, 18, 8)});
-  fill_ellipse(art, {3.1f, 3.1f}, 1.1f, 1.1f, Solid{rgb(255, 255, 235)});
+  fill_ellipse(art, centre, 3.7f, 3.7f,
+               RadialGradient{{3.4f, 3.4f}, 6.5f, rgb(255, 214, 120), rgb(150, 18, 8)});
+  fill_ellipse(art, {3.4f, 3.4f}, 1.1f, 1.1f, Solid{rgb(255, 255, 235)});
   Frame frame(kBombSize, kBombSize);
   frame.place(art, block.x, block.y);
   return frame;
