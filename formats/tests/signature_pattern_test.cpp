@@ -174,3 +174,32 @@ TEST(FormatsSignaturePattern, TextWindowIsTheWholeText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A repeated single-byte element and the same element in a one-alternative group are
+// matched by different paths of the scanner; they must agree on every data and window.
+TEST(FormatsSignaturePattern, RepeatedByteAgreesWithRepeatedGroup) {
+    const std::string elements[] = {"?", "#", "@", "A", "a", "\\x", "x"};
+    const std::string alphabet("aA1x?\0", 6);
+    std::uint32_t seed = 7;
+    for (const std::string& element : elements) {
+        for (const std::string count : {"", "1", "3", "5"}) {
+            const std::string plain = "*" + count + element + "b";
+            const std::string grouped = "*" + count + "{" + element + "}b";
+            for (int trial = 0; trial < 200; ++trial) {
+                std::string data;
+                for (int i = 0; i < 8; ++i) {
+                    seed = seed * 1103515245u + 12345u;
+                    data += (seed >> 16) % 4 == 0 ? 'b' : alphabet[(seed >> 18) % alphabet.size()];
+                }
+                for (int window = 0; window <= 8; ++window) {
+                    EXPECT_EQ(Matches(plain, data, window), Matches(grouped, data, window))
+                        << plain << " window " << window << " data " << testing::PrintToString(data);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
