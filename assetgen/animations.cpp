@@ -29,17 +29,17 @@ Frame shot_frame(int index) {
   Canvas art(block.width, block.height);
   const float cx = 14;
   const float head_y = 5.5f;
-  const float head_radius = 3.3f + 0.4f * std::cos(2 * phase);
-  const float tail_end = 13.8f + 1.2f * std::sin(phase);
+  const float head_radius = 4.2f + 0.4f * std::cos(2 * phase);
+  const float tail_end = 14.6f + 0.8f * std::sin(phase);
 
-  const float glow_width = 5.5f + std::sin(phase + 1);
-  fill_ellipse(art, {cx, 8.5f}, glow_width, 7,
-               RadialGradient{{cx, head_y + 1}, 10, rgb(90, 160, 255), rgb(30, 60, 255, 0.2f)});
+  const float glow_width = 6.6f + 0.8f * std::sin(phase + 1);
+  fill_ellipse(art, {cx, 8.6f}, glow_width, 7.2f,
+               RadialGradient{{cx, head_y + 1}, 11, rgb(90, 160, 255), rgb(30, 60, 255, 0.2f)});
   fill_polygon(art, {{cx - head_radius, head_y}, {cx + head_radius, head_y}, {cx, tail_end}},
                LinearGradient{{cx, head_y}, {cx, tail_end}, rgb(130, 225, 255), rgb(40, 90, 255)});
   fill_ellipse(art, {cx, head_y}, head_radius, head_radius,
                RadialGradient{{cx, head_y}, head_radius, rgb(255, 255, 255), rgb(110, 210, 255)});
-  stroke_line(art, {cx, head_y}, {cx, tail_end - 4}, 1.4f, Solid{rgb(235, 250, 255)});
+  stroke_line(art, {cx, head_y}, {cx, tail_end - 4}, 1.8f, Solid{rgb(235, 250, 255)});
   Frame frame(kShotWidth, kShotHeight);
   frame.place(art, block.x, block.y);
   return frame;
