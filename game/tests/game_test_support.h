@@ -1,0 +1,161 @@
+// Shared pieces of the game's tests: a temporary drive C with the game folder, and
+// byte-built BMP and WAV files.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace game_test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline void put16(Bytes& bytes, std::size_t at, unsigned value)
+{
+    bytes[at] = value & 0xFF;
+    bytes[at + 1] = (value >> 8) & 0xFF;
+}
+
+inline void put32(Bytes& bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = (value >> (8 * i)) & 0xFF;
+}
+
+inline void append_text(Bytes& bytes, const char* text)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(text[i]));
+}
+
+inline void append32(Bytes& bytes, std::uint32_t value)
+{
+    bytes.resize(bytes.size() + 4);
+    put32(bytes, bytes.size() - 4, value);
+}
+
+// A BMP file: headers (with `extra_header` bytes of masks or a longer header after
+// them) and the pixel bytes as they are stored, bottom row first.
+inline Bytes make_bmp(int width, int height, int bits_per_pixel, const Bytes& stored_pixels,
+                      std::size_t extra_header = 0)
+{
+    Bytes file(54 + extra_header, 0);
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(file, 2, static_cast<std::uint32_t>(file.size() + stored_pixels.size()));
+    put32(file, 10, static_cast<std::uint32_t>(file.size()));
+    put32(file, 14, 40);
+    put32(file, 18, static_cast<std::uint32_t>(width));
+    put32(file, 22, static_cast<std::uint32_t>(height));
+    put16(file, 26, 1);
+    put16(file, 28, static_cast<unsigned>(bits_per_pixel));
+    put32(file, 34, static_cast<std::uint32_t>(stored_pixels.size()));
+    file.insert(file.end(), stored_pixels.begin(), stored_pixels.end());
+    return file;
+}
+
+// 16-bit pixels, rows given top first, stored bottom row first.
+inline Bytes make_bmp16(int width, int height, const std::vector<std::uint16_t>& top_first)
+{
+    Bytes stored;
+    for (int row = height - 1; row >= 0; --row) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint16_t pixel = top_first[row * width + x];
+            stored.push_back(pixel & 0xFF);
+            stored.push_back(pixel >> 8);
+        }
+    }
+    return make_bmp(width, height, 16, stored);
+}
+
+struct WavFormat {
+    unsigned tag = 1;
+    unsigned channels = 1;
+    std::uint32_t rate = 11025;
+    unsigned bits = 8;
+    std::uint32_t format_size = 16;
+};
+
+inline Bytes make_wav(const WavFormat& format, const Bytes& samples)
+{
+    Bytes file;
+    append_text(file, "RIFF");
+    append32(file, 0);
+    append_text(file, "WAVE");
+    append_text(file, "fmt ");
+    append32(file, format.format_size);
+    const std::size_t record = file.size();
+    file.resize(record + format.format_size, 0);
+    put16(file, record, format.tag);
+    put16(file, record + 2, format.channels);
+    put32(file, record + 4, format.rate);
+    put32(file, record + 8, format.rate * format.channels * format.bits / 8);
+    put16(file, record + 12, format.channels * format.bits / 8);
+    put16(file, record + 14, format.bits);
+    append_text(file, "data");
+    append32(file, static_cast<std::uint32_t>(samples.size()));
+    file.insert(file.end(), samples.begin(), samples.end());
+    put32(file, 4, static_cast<std::uint32_t>(file.size() - 8));
+    return file;
+}
+
+inline Bytes random_bytes(std::size_t count, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    Bytes bytes(count);
+    for (std::uint8_t& byte : bytes)
+        byte = static_cast<std::uint8_t>(generator());
+    return bytes;
+}
+
+inline void write_file(const std::filesystem::path& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline void write_file(const std::filesystem::path& path, const std::string& text)
+{
+    write_file(path, Bytes(text.begin(), text.end()));
+}
+
+inline std::string read_file(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A fresh temporary folder standing for drive C, holding the empty game folder,
+// with SDL's dummy drivers chosen.
+class GameFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static int counter = 0;
+        root = std::filesystem::temp_directory_path() /
+               ("korbo-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        std::filesystem::remove_all(root);
+        games = root / "tallowmere" / "games";
+        std::filesystem::create_directories(games);
+        setenv("TALLOWMERE_DRIVE_C", root.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    void TearDown() override { std::filesystem::remove_all(root); }
+
+    std::string debug_log_text() const { return read_file(games / "debugfile.txt"); }
+
+    std::filesystem::path root;
+    std::filesystem::path games;
+};
+
+}  // namespace game_test
