@@ -106,7 +106,7 @@ public:
     // Grows the block to n elements; it never shrinks.
     void set_capacity(std::uint32_t n) {
         if (n <= capacity_) return;
-        T* grown = new T[n];
+        T* grown = new T[n]();
         // count_ < n already; min() shows the compiler the bound.
         std::move(data_, data_ + std::min(count_, n), grown);
         delete[] data_;

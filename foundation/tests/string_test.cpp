@@ -25,6 +25,8 @@ TEST(FoundationString, CountIncludesTheTerminatorOnceAssigned) {
     EXPECT_EQ(fresh.length(), 0u);
     EXPECT_STREQ(fresh.c_str(), "");
     EXPECT_EQ(fresh.capacity(), 64u);
+    fresh.set_capacity(5000);
+    EXPECT_STREQ(fresh.c_str(), "");
 
     string assigned;
     assigned.assign("");
