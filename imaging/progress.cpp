@@ -45,4 +45,27 @@ void RowProgress::End() {
     callback_(&info_);
 }
 
+SlideProgress::SlideProgress(ProgressCallback callback, void* userData, const char* text,
+                             int slideCount)
+    : callback_(callback) {
+    if (callback_ == nullptr) return;
+    info_.total = static_cast<unsigned>(slideCount);
+    info_.userData = userData;
+    info_.text.assign(text);
+    info_.current = -1;
+    callback_(&info_);
+}
+
+SlideProgress::~SlideProgress() {
+    if (callback_ == nullptr) return;
+    info_.current = -2;
+    callback_(&info_);
+}
+
+bool SlideProgress::BeforeSlide(int index) {
+    if (callback_ == nullptr) return true;
+    info_.current = index + 1;
+    return callback_(&info_);
+}
+
 }  // namespace glib

@@ -58,4 +58,21 @@ class RowProgress {
     ProgressInfo info_;
 };
 
+// Reports a loop over slides: current -1 before the loop, slide index + 1 before
+// each slide, -2 after the loop (also after a stop). Does nothing without a callback.
+class SlideProgress {
+  public:
+    SlideProgress(ProgressCallback callback, void* userData, const char* text, int slideCount);
+    SlideProgress(const SlideProgress&) = delete;
+    SlideProgress& operator=(const SlideProgress&) = delete;
+    ~SlideProgress();
+
+    // Before the slide at the index; false when the callback asked to stop.
+    bool BeforeSlide(int index);
+
+  private:
+    ProgressCallback callback_;
+    ProgressInfo info_;
+};
+
 }  // namespace glib

@@ -1,0 +1,93 @@
+// A stand-in format library for the film's tests, serving the PNG entry. Its "pictures"
+// are text after the PNG signature, one page a line:
+//   <slideGroup> <x> <y> <visible> <width> <height> <B> <G> <R> <A> <name or ->
+// and a line "fail" ends the load with BADI after the pages read so far. Every page is
+// 32 bits of one colour; page i gets delay 10 + i, resolution 72 + i and the slide
+// background 0xFF000000 + i. Saving writes one line per received page:
+//   <slideGroup> <bits> <width> <height> <x> <y> <visible> <name or -> <B> <G> <R> <A>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "formats/plugin_contract.h"
+#include "host/host.h"
+
+namespace {
+
+constexpr std::int32_t kPngId = 0x20000010;
+constexpr std::size_t kSignatureBytes = 8;
+
+glib::ResultCode ReadPages(std::FILE* file, glib::ImageDataExchange& exchange) {
+    std::fseek(file, kSignatureBytes, SEEK_SET);
+    char line[256];
+    for (int index = 0; std::fgets(line, sizeof line, file) != nullptr; ++index) {
+        if (std::strncmp(line, "fail", 4) == 0) return glib::BADI;
+        int group, x, y, visible, width, height, b, g, r, a;
+        char name[64];
+        if (std::sscanf(line, "%d %d %d %d %d %d %d %d %d %d %63s", &group, &x, &y, &visible,
+                        &width, &height, &b, &g, &r, &a, name) != 11)
+            continue;
+        auto* block = static_cast<glib::RGB32*>(exchange.allocPixels(width, height, 32));
+        if (block == nullptr) return glib::OMEM;
+        for (int i = 0; i < width * height; ++i)
+            block[i] = glib::RGB32{static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g),
+                                   static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(a)};
+        auto* page = new glib::ImageDataExchange::Page;
+        page->SetImage(block, nullptr, 32, width, height, false);
+        page->slideGroup = group;
+        page->x = x;
+        page->y = y;
+        page->layerFlag = static_cast<std::uint8_t>(visible);
+        if (std::strcmp(name, "-") != 0) page->name.assign(name);
+        page->delay = static_cast<std::uint32_t>(10 + index);
+        page->dpiX = page->dpiY = 72.0 + index;
+        page->slideBackground = 0xFF000000u + static_cast<std::uint32_t>(index);
+        exchange.pages.append(page);
+    }
+    return glib::RCOK;
+}
+
+}  // namespace
+
+extern "C" {
+
+void GetFilterInfo(glib::MakeFilterFormatDescFn makeEntry,
+                   gen::array_ptr<glib::FilterFormatDesc>* table) {
+    table->append(makeEntry(kPngId, 8, -1, "\x89PNG\r\n\x1A\n", "png",
+                            "|PNG - Portable Network Graphic|*.png", "qpng"));
+}
+
+glib::ResultCode GetFileInfo(const char*, glib::ImageDataExchange*, glib::ImageInfo** out) {
+    *out = new glib::ImageInfo(kPngId);
+    return glib::RCOK;
+}
+
+glib::ResultCode LoadImageData(const char* path, glib::ImageDataExchange* exchange,
+                               glib::BaseFormatDesc*) {
+    if (exchange->formatId != kPngId) return glib::NSUP;
+    std::FILE* file = host::open_file(path, "rb");
+    if (file == nullptr) return glib::MISS;
+    const glib::ResultCode result = ReadPages(file, *exchange);
+    std::fclose(file);
+    return result;
+}
+
+glib::ResultCode SaveImageData(const char* path, glib::ImageDataExchange* exchange,
+                               glib::BaseFormatDesc* options) {
+    if (options->formatId != kPngId) return glib::NSUP;
+    std::FILE* file = host::open_file(path, "wb");
+    if (file == nullptr) return glib::MISS;
+    for (const glib::ImageDataExchange::Page* page : exchange->pages) {
+        const glib::RGB32 first = page->bits == 32 && page->pixels != nullptr
+                                      ? *reinterpret_cast<const glib::RGB32*>(page->pixels)
+                                      : glib::RGB32{};
+        std::fprintf(file, "%d %d %d %d %d %d %d %s %d %d %d %d\n", page->slideGroup, page->bits,
+                     page->width, page->height, page->x, page->y, page->layerFlag,
+                     page->name.empty() ? "-" : page->name.c_str(), first.b, first.g, first.r,
+                     first.a);
+    }
+    std::fclose(file);
+    return glib::RCOK;
+}
+
+}  // extern "C"
