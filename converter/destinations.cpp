@@ -43,7 +43,11 @@ bool ensure_folder(std::string_view folder) {
     std::string_view existing = folder;
     for (;;) {
         const std::size_t slash = existing.rfind('\\');
-        if (slash == std::string_view::npos) return false;
+        if (slash == std::string_view::npos) {
+            // A relative first level lies in the working directory; a drive cannot be made.
+            if (existing.ends_with(':')) return false;
+            break;
+        }
         existing = existing.substr(0, slash);
         // "\a": the level above is the root.
         if (host::folder_exists(existing.empty() ? "\\" : existing)) break;
