@@ -1,9 +1,10 @@
 // Pixel loops of the image model on a 4000 x 3000 picture, in nanoseconds per pixel.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 
 #include "imaging/image_buffer.h"
+#include "imaging/slide.h"
 
 namespace glib {
 namespace {
@@ -11,14 +12,15 @@ namespace {
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 
-// Times one run of the loop by hand, so that the set-up of each run stays outside.
+// Times one run of the loop by hand in processor time (the machine is shared, so
+// wall-clock time measures the neighbours too); the set-up of each run stays outside.
 template <typename Work>
 void TimeRun(benchmark::State& state, double& totalSeconds, Work work) {
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     work();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    state.SetIterationTime(elapsed.count());
-    totalSeconds += elapsed.count();
+    const double elapsed = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    state.SetIterationTime(elapsed);
+    totalSeconds += elapsed;
 }
 
 void ReportPerPixel(benchmark::State& state, double totalSeconds) {
@@ -62,6 +64,27 @@ void TrueColourRowLoop(benchmark::State& state) {
     ReportPerPixel(state, totalSeconds);
 }
 BENCHMARK(TrueColourRowLoop)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Compositing one 32-bit layer of varied alpha onto the slide's background; the
+// composite layer keeps its block from one run to the next, as it does in a film.
+void CompositeOneLayer(benchmark::State& state) {
+    Slide slide(kDefaultBackground);
+    auto* layer = new Layer(&slide);
+    auto* pixels = static_cast<RGB32*>(AllocPixels(kWidth, kHeight, 32));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kWidth) * kHeight; ++i)
+        pixels[i] = RGB32{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 3),
+                          static_cast<std::uint8_t>(i >> 6), static_cast<std::uint8_t>(i * 13)};
+    layer->TakePixels32(pixels, kWidth, kHeight, 0, 0);
+    slide.AppendLayer(layer);
+    slide.Composite();
+    double totalSeconds = 0.0;
+    for (auto _ : state) {
+        slide.stale = 1;
+        TimeRun(state, totalSeconds, [&] { benchmark::DoNotOptimize(slide.Composite()); });
+    }
+    ReportPerPixel(state, totalSeconds);
+}
+BENCHMARK(CompositeOneLayer)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 }  // namespace glib

@@ -106,6 +106,26 @@ TEST(ImagingComposite, BlendsTruncatingTowardZero) {
     EXPECT_EQ(pixels[2], (RGB32{5, 5, 5, 255}));
 }
 
+TEST(ImagingComposite, WideRowsBlendLikeTheFormula) {
+    // 37 pixels: whole groups of four and a tail, every alpha and both directions.
+    std::vector<RGB32> canvas, layer;
+    for (int i = 0; i < 37 * 8; ++i) {
+        canvas.push_back(RGB32{static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(255 - i),
+                               static_cast<std::uint8_t>(i * 31), static_cast<std::uint8_t>(i)});
+        layer.push_back(RGB32{static_cast<std::uint8_t>(i * 13), static_cast<std::uint8_t>(i * 3),
+                              static_cast<std::uint8_t>(200 - i), static_cast<std::uint8_t>(i * 11)});
+    }
+    std::vector<RGB32> blended = canvas;
+    BlendLayerOnto(blended.data(), 37, layer.data(), 37, 37, 8, 0, 0);
+    auto toward = [](int c, int l, int a) { return static_cast<std::uint8_t>(c + (l - c) * a / 255); };
+    for (std::size_t i = 0; i < canvas.size(); ++i) {
+        const RGB32 c = canvas[i], l = layer[i];
+        ASSERT_EQ(blended[i], (RGB32{toward(c.b, l.b, l.a), toward(c.g, l.g, l.a),
+                                     toward(c.r, l.r, l.a), l.a}))
+            << i;
+    }
+}
+
 TEST(ImagingSlide, MergingAllLayersLeavesOneLayerOfTheExtent) {
     std::unique_ptr<Slide> slide(SlideOf(0x00FFFFFF, {PixelLayer(2, 1, {{1, 1, 1, 255}, {2, 2, 2, 255}}),
                                                       PixelLayer(1, 2, {{3, 3, 3, 255}, {4, 4, 4, 255}}, 3, 1)}));
