@@ -144,7 +144,7 @@ std::vector<std::uint8_t> background_tune() {
       echoed[i] = signal[i] + 0.35f * echoed[(i - delay + length) % length];
     }
   }
-  return to_unsigned_8bit(std::move(echoed), 0.7f);
+  return to_unsigned_8bit(std::move(echoed), 0.55f);
 }
 
 }  // namespace assetgen
