@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace assetgen {
@@ -24,7 +25,6 @@ class ByteWriter {
   void append(const std::vector<std::uint8_t>& more) {
     bytes_.insert(bytes_.end(), more.begin(), more.end());
   }
-  std::size_t size() const { return bytes_.size(); }
   std::vector<std::uint8_t> take() { return std::move(bytes_); }
 
  private:

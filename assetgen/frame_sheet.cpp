@@ -1,5 +1,6 @@
 #include "assetgen/frame_sheet.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "assetgen/display_pixels.h"
