@@ -1,0 +1,196 @@
+#include "converter/batch.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "converter/destinations.h"
+#include "converter/image_report.h"
+#include "host/host.h"
+
+namespace {
+
+bool report_progress(glib::ProgressInfo* info) {
+    static_cast<MessageWriter*>(info->userData)->report(kMessageProgress);
+    return true;
+}
+
+glib::ColourValue colour_value(const std::uint8_t bytes[4]) {
+    return static_cast<glib::ColourValue>(bytes[0]) | static_cast<glib::ColourValue>(bytes[1]) << 8 |
+           static_cast<glib::ColourValue>(bytes[2]) << 16 | static_cast<glib::ColourValue>(bytes[3]) << 24;
+}
+
+std::string_view file_name_of(std::string_view path) {
+    const std::size_t slash = path.rfind('\\');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The extension of the file name, its "." included; empty when it has none.
+std::string_view extension_of(std::string_view path) {
+    return path.substr(strip_extension(path).size());
+}
+
+// The folder an output path is written into; a bare name lies in the working directory.
+std::string folder_of(std::string_view path) {
+    const std::size_t slash = path.rfind('\\');
+    if (slash == std::string_view::npos) return host::working_directory();
+    return std::string(path.substr(0, slash));
+}
+
+// The slides a file writes: (first, last), or false when there are none.
+bool page_range(int slide_count, const glib::BMPSave& save, int& first, int& last) {
+    const long long count = save.slideCount;
+    if (count == 0 || slide_count <= 0) return false;
+    const long long start = std::clamp<long long>(save.firstSlide, 0, slide_count - 1);
+    const long long end = count == -1 ? slide_count - 1 : std::min<long long>(save.firstSlide + count - 1, slide_count - 1);
+    if (start > end) return false;
+    first = static_cast<int>(start);
+    last = static_cast<int>(end);
+    return true;
+}
+
+// Makes room for a file: an existing one is deleted with -ov (false when it stays),
+// otherwise the first free numbered name is taken.
+bool claim_output(gen::string& path, const BATCH_OPTIONS& batch) {
+    if (batch.overwrite) return delete_file(path.view());
+    path = unique_name(path.view(), batch.out_ext.view());
+    return true;
+}
+
+// Writes the pages first .. last to files of their own; true when every page was written.
+bool save_pages(BatchRun& run, glib::Film& film, const gen::string& output, int first, int last) {
+    bool all_written = true;
+    for (int page = first; page <= last; ++page) {
+        run.save.firstSlide = page;
+        run.save.slideCount = 1;
+        const std::string name = std::string(strip_extension(output.view())) + "_p" + std::to_string(page + 1) +
+                                 std::string(run.batch.out_ext.view());
+        gen::string page_path(name.c_str());
+        if (!claim_output(page_path, run.batch)) {
+            all_written = false;
+            continue;
+        }
+        if (film.SaveFile(page_path.c_str(), &run.save) != glib::RCOK) {
+            run.writer.report(kMessageConvertingFailed);
+            all_written = false;
+        }
+    }
+    run.writer.report(kMessageReady);
+    return all_written;
+}
+
+// Sets the depth and resolutions the command line left to the source.
+void take_source_values(BatchRun& run, glib::Film& film, const char* path) {
+    glib::ImageInfo* info = nullptr;
+    if (film.QueryFile(path, &info) != glib::RCOK || info == nullptr) return;
+    const std::unique_ptr<glib::ImageInfo> owned(info);
+    if (run.requested.bits == 0) run.save.bitsPerPixel = depth_for(*info, run.save, film);
+    if (run.requested.dpi_x == 0.0) run.save.dpiX = info->dpiX;
+    if (run.requested.dpi_y == 0.0) run.save.dpiY = info->dpiY;
+}
+
+// One file through load, steps and save; true when its output was written.
+bool convert_file(BatchRun& run, glib::Film& film, const gen::string& source) {
+    film.Clear();
+    run.writer.report(kMessageFileStart, file_name_of(source.view()));
+    if (film.LoadFile(source.c_str(), &run.save) != glib::RCOK) {
+        run.writer.report(kMessageLoadingFailed);
+        return false;
+    }
+    take_source_values(run, film, source.c_str());
+    print_image_report(run.writer, source.view(), kMessageOk, run.batch.image_info != 0);
+
+    if (run.batch.keep_ext) {
+        const std::string_view extension = extension_of(source.view());
+        run.batch.out_ext.assign(extension.data(), static_cast<std::uint32_t>(extension.size()));
+    }
+    gen::string output = output_path_for(source.view(), run.batch);
+    const std::string folder = folder_of(output.view());
+    if (!ensure_folder(folder)) {
+        run.writer.report(kMessageCannotCreateFolder, folder);
+        return false;
+    }
+    if (!claim_output(output, run.batch)) return false;
+
+    int first = 0, last = 0;
+    if (!page_range(film.GetSlideCount(), run.save, first, last)) return false;
+    const std::int32_t saved_first = run.save.firstSlide;
+    const std::int32_t saved_count = run.save.slideCount;
+    run.save.firstSlide = first;
+
+    run_tasks(run, film);
+    run.writer.report(kMessageSaving);
+    bool written = false;
+    if (run.batch.separate_pages) {
+        written = save_pages(run, film, output, first, last);
+    } else if (film.SaveFile(output.c_str(), &run.save) == glib::RCOK) {
+        run.writer.report(kMessageReady);
+        written = true;
+    } else {
+        run.writer.report(kMessageConvertingFailed);
+    }
+    run.save.firstSlide = saved_first;
+    run.save.slideCount = saved_count;
+    return written;
+}
+
+}  // namespace
+
+gen::string output_path_for(std::string_view source, const BATCH_OPTIONS& batch) {
+    std::string_view relative = source.substr(std::min<std::size_t>(batch.source_folder.length(), source.size()));
+    if (relative.starts_with('\\')) relative.remove_prefix(1);
+    gen::string path;
+    if (!batch.dest_file.empty()) {
+        path = batch.dest_file;
+    } else {
+        std::string joined(batch.dest_folder.view());
+        joined += '\\';
+        joined += relative;
+        path = replace_extension(joined, batch.out_ext.view());
+    }
+    sanitize_path(path);
+    return path;
+}
+
+std::uint32_t depth_for(const glib::ImageInfo& info, const glib::BMPSave& save, glib::Film& film) {
+    const int source_bits = static_cast<int>(info.bitsPerPixel);
+    if (!save.greyFlag) {
+        for (int s = 0; s < film.GetSlideCount(); ++s) {
+            const glib::Slide& slide = *film.GetSlide(s);
+            for (int l = 0; l < slide.LayerCount(); ++l) {
+                glib::Layer& layer = *slide.LayerAt(l);
+                if (layer.image.bits == 0) layer.ToRGB32();
+            }
+        }
+        if (!film.IsLayerGray(-1, 0, true)) return static_cast<std::uint32_t>(source_bits <= 0 ? 24 : source_bits);
+    }
+    return static_cast<std::uint32_t>(source_bits >= 1 && source_bits <= 8 ? source_bits : 8);
+}
+
+bool run_tasks(BatchRun& run, glib::Film& film) {
+    run.writer.report(kMessageProcessing);
+    for (const TASK* task : run.batch.tasks) {
+        // A step without an image operation in this build is passed over.
+        if (task->step != nullptr) task->step(film, task->params);
+    }
+    run.writer.report(kMessageOk);
+    return true;
+}
+
+bool convert_files(BatchRun& run, glib::Film& film) {
+    for (const gen::string* source : run.batch.files) {
+        if (convert_file(run, film, *source) && run.batch.remove_sources) delete_file(source->view());
+    }
+    return true;
+}
+
+void run_list(BatchRun& run) {
+    // The confirmation step always agrees on this host; -nodlg changes nothing visible.
+    if (run.batch.log) run.writer.log_path = run.batch.log_path;
+    glib::Film film(nullptr, true);
+    film.SetProgress(report_progress, &run.writer);
+    film.SetBackground(colour_value(run.batch.back_colour), 0, -1);
+    // The unite and collage jobs are not part of this build: only the plain job runs.
+    if (run.batch.unite || run.batch.collage) return;
+    convert_files(run, film);
+}

@@ -1,0 +1,42 @@
+// The plain conversion job: each file of a source entry loaded into a film, the steps
+// run on it, and the result written under its output name.
+#pragma once
+
+#include <cstdint>
+
+#include "converter/batch_options.h"
+#include "converter/messages.h"
+#include "formats/plugin_contract.h"
+#include "imaging/film.h"
+
+// What the command line asked of the output, before any file changed the save options.
+struct RequestedOutput {
+    std::uint32_t bits = 0;  // 0: each source's own depth
+    double dpi_x = 0.0;      // 0: each source's own resolution
+    double dpi_y = 0.0;
+};
+
+// The run-wide objects one source entry is processed with.
+struct BatchRun {
+    MessageWriter& writer;
+    BATCH_OPTIONS& batch;
+    glib::BMPSave& save;
+    RequestedOutput requested;
+};
+
+// Processes every file of the current source entry in a film of its own.
+void run_list(BatchRun& run);
+
+// Loads, converts and writes every file of the entry; the film is reused for each.
+bool convert_files(BatchRun& run, glib::Film& film);
+
+// Runs the steps in command-line order; a failing step does not stop the others.
+bool run_tasks(BatchRun& run, glib::Film& film);
+
+// The depth to write when the command line gave none: the source's own, but at most 8
+// bits for grey pictures and with -g.
+std::uint32_t depth_for(const glib::ImageInfo& info, const glib::BMPSave& save, glib::Film& film);
+
+// The output path of a source file: its name relative to the source folder, under the
+// destination folder with the output extension, or the one destination file.
+gen::string output_path_for(std::string_view source, const BATCH_OPTIONS& batch);
