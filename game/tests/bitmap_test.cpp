@@ -66,12 +66,13 @@ TEST_F(GameBitmap, PixelsAreTheLastBytesWhateverTheHeaderSays)
 TEST_F(GameBitmap, TwentyFourBitPictureIsPackedToSixteenBits)
 {
     // Stored bottom row first: the last stored row is the top row, made red; the
-    // rest is blue.
+    // rest is cyan.
     Bytes stored;
     for (int row = 0; row < 128; ++row) {
         for (int x = 0; x < 128; ++x) {
             const bool top = row == 127;
-            stored.insert(stored.end(), {std::uint8_t(top ? 0 : 255), 0, std::uint8_t(top ? 255 : 0)});
+            stored.insert(stored.end(), {std::uint8_t(top ? 0 : 255), std::uint8_t(top ? 0 : 255),
+                                         std::uint8_t(top ? 255 : 0)});
         }
     }
     ASSERT_EQ(load(make_bmp(128, 128, 24, stored)), 1);
@@ -82,8 +83,8 @@ TEST_F(GameBitmap, TwentyFourBitPictureIsPackedToSixteenBits)
     };
     EXPECT_EQ(pixel(0, 0), 0xF800);
     EXPECT_EQ(pixel(127, 0), 0xF800);
-    EXPECT_EQ(pixel(0, 1), 0x001F);
-    EXPECT_EQ(pixel(127, 127), 0x001F);
+    EXPECT_EQ(pixel(0, 1), 0x07FF);
+    EXPECT_EQ(pixel(127, 127), 0x07FF);
     EXPECT_NE(debug_log_text().find("\n4converting 24 bit image..."), std::string::npos);
 }
 
