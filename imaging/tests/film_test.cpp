@@ -9,6 +9,7 @@
 
 #include "imaging/composite.h"
 #include "imaging/film.h"
+#include "imaging/metafile.h"
 #include "imaging/tests/test_support.h"
 
 namespace glib {
@@ -141,6 +142,40 @@ TEST(ImagingSlide, MergingAllLayersLeavesOneLayerOfTheExtent) {
     EXPECT_EQ(pixels[1 * 4 + 3], (RGB32{3, 3, 3, 255}));
     EXPECT_EQ(pixels[2 * 4 + 0], (RGB32{255, 255, 255, 0}));  // background where no layer is
     EXPECT_FALSE(slide->MergeLayers(1, -1));
+}
+
+TEST(ImagingSlide, ClonesCopyTheImageAndKeepExtraDataPerLayer) {
+    Slide slide(kDefaultBackground);
+    Layer* original = PixelLayer(2, 1, {{1, 2, 3, 255}, {4, 5, 6, 7}}, 3, 4);
+    original->name.assign("top");
+    original->visible = 0;
+    slide.AppendLayer(original);
+    std::unique_ptr<Layer> copy(original->Clone(&slide));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->image.pixels, original->image.pixels);
+    reinterpret_cast<RGB32*>(original->image.pixels)[0] = RGB32{};
+    EXPECT_EQ(reinterpret_cast<const RGB32*>(copy->image.pixels)[0], (RGB32{1, 2, 3, 255}));
+    EXPECT_EQ(copy->image.bits, 32);
+    EXPECT_STREQ(copy->name.c_str(), "top");
+    EXPECT_EQ(copy->x, 3);
+    EXPECT_EQ(copy->y, 4);
+    EXPECT_EQ(copy->visible, 0);
+
+    Layer drawing;
+    drawing.image.SetMetafile(new Metafile(MetafileRect{0, 0, 100, 100}), -1, -1, false);
+    std::unique_ptr<Layer> drawingCopy(drawing.Clone(&slide));
+    ASSERT_NE(drawingCopy->image.metafile, nullptr);
+    EXPECT_NE(drawingCopy->image.metafile, drawing.image.metafile);
+    EXPECT_EQ(drawingCopy->image.bits, 0);
+
+    const unsigned char bytes[] = {7, 8};
+    slide.SetLayerData(0, bytes, 2);
+    slide.SetLayerData(5, bytes, 2);  // no such layer: ignored
+    std::uint32_t length = 0;
+    const unsigned char* stored = slide.GetLayerData(0, &length);
+    ASSERT_EQ(length, 2u);
+    EXPECT_EQ(stored[1], 8);
+    EXPECT_EQ(slide.GetLayerData(1, &length), nullptr);
 }
 
 TEST(ImagingSlide, NegativePositionsAreStoredAsZero) {
