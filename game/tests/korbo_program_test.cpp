@@ -133,10 +133,49 @@ TEST_F(GameProgram, EscapeAfterTheBannerEndsTheGameAfterThatFrame)
     EXPECT_FALSE(dumped(63));
 }
 
+// The colour a 5-6-5 pixel shows as, each channel within 2 of its full-range value.
+bool shows(const Rgb& shown, std::uint16_t pixel)
+{
+    const int red = (pixel >> 11) * 255 / 31;
+    const int green = ((pixel >> 5) & 0x3F) * 255 / 63;
+    const int blue = (pixel & 0x1F) * 255 / 31;
+    return std::abs(shown.red - red) <= 2 && std::abs(shown.green - green) <= 2 &&
+           std::abs(shown.blue - blue) <= 2;
+}
+
+// The fighter picture (top row first) at (256, 350), pixel value 0 showing the black
+// background, and black everywhere else. Returns the pixels that differ.
+int pixels_off_the_fighter(const DumpedFrame& frame, const std::vector<std::uint16_t>& fighter)
+{
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const int fx = x - 256, fy = y - 350;
+            const bool inside = fx >= 0 && fx < 128 && fy >= 0 && fy < 128;
+            wrong += !shows(frame.at(x, y), inside ? fighter[fy * 128 + fx] : 0);
+        }
+    }
+    return wrong;
+}
+
+// The 16-bit pixels of a 128 by 128 picture file, top row first.
+std::vector<std::uint16_t> picture_pixels(const std::string& file)
+{
+    std::vector<std::uint16_t> top_first(128 * 128);
+    const std::size_t start = file.size() - 32768;
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            const std::size_t at = start + (127 - y) * 256 + x * 2;
+            top_first[y * 128 + x] = static_cast<std::uint8_t>(file[at]) |
+                                     static_cast<std::uint8_t>(file[at + 1]) << 8;
+        }
+    }
+    return top_first;
+}
+
 TEST_F(GameProgram, FighterStandsAt256And350OnBlack)
 {
-    // The fighter: a red top half and a green bottom half, its left eight columns
-    // pixel value 0 (transparent).
+    // A red top half and a green bottom half, the left eight columns transparent.
     std::vector<std::uint16_t> fighter(128 * 128);
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x)
@@ -149,23 +188,26 @@ TEST_F(GameProgram, FighterStandsAt256And350OnBlack)
     ASSERT_EQ(run(62, nullptr, "62"), 0);
     const DumpedFrame frame(dumps / "frame_0062.bmp");
     ASSERT_TRUE(frame.valid());
-    int wrong = 0;
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x) {
-            const int fx = x - 256, fy = y - 350;
-            const bool inside = fx >= 8 && fx < 128 && fy >= 0 && fy < 128;
-            const Rgb pixel = frame.at(x, y);
-            const bool red = pixel.red > 240 && pixel.green == 0 && pixel.blue == 0;
-            const bool green = pixel.red == 0 && pixel.green > 240 && pixel.blue == 0;
-            const bool black = pixel.red == 0 && pixel.green == 0 && pixel.blue == 0;
-            const bool right = !inside ? black : fy < 64 ? red : green;
-            wrong += !right;
-        }
-    }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(pixels_off_the_fighter(frame, fighter), 0);
     EXPECT_NE(debug_log_text().find("\nfilename:c:\\tallowmere\\games\\vadozere.bmp \nsize=32768 "
                                     "\nwidth=128 \nheight=128 \nbitsperpixel=16"),
               std::string::npos);
+}
+
+TEST_F(GameProgram, GeneratedFighterStandsAt256And350OnBlack)
+{
+    const std::filesystem::path assets =
+        std::filesystem::path(host::environment("SNAPDUEL_BIN")) / ".." / "assets";
+    const std::string picture = read_file(assets / "vadozere.bmp");
+    ASSERT_GT(picture.size(), 32768u);
+    write_file(games / "vadozere.bmp", picture);
+    for (const char* name : {"fire.wav", "thrust.wav", "explosions.wav"})
+        std::filesystem::copy_file(assets / name, work / name);
+
+    ASSERT_EQ(run(62, nullptr, "62"), 0);
+    const DumpedFrame frame(dumps / "frame_0062.bmp");
+    ASSERT_TRUE(frame.valid());
+    EXPECT_EQ(pixels_off_the_fighter(frame, picture_pixels(picture)), 0);
 }
 
 }  // namespace
