@@ -47,10 +47,15 @@ struct LoadCall {
     ImageDataExchange exchange;
     ResultCode result;
 
-    explicit LoadCall(const std::string& windowsPath, std::int32_t formatId = kFormatIdBMP) {
+    explicit LoadCall(const std::string& windowsPath, std::int32_t formatId = kFormatIdBMP,
+                      const std::vector<std::uint8_t>* memory = nullptr) {
         exchange.formatId = formatId;
         exchange.allocPixels = &AllocPixels;
         exchange.freePixels = &FreePixels;
+        if (memory != nullptr) {
+            exchange.memData = const_cast<std::uint8_t*>(memory->data());
+            exchange.memSize = static_cast<std::uint32_t>(memory->size());
+        }
         BMPSave options;
         result = Qbmp().loadImageData(windowsPath.c_str(), &exchange, &options);
     }
@@ -308,6 +313,44 @@ TEST_F(QbmpTest, LyingHeadersGiveBadImageAndNoPage) {
     }
 }
 
+TEST_F(QbmpTest, DamagedFilesGiveAResultCodeAndNeverAStrayPage) {
+    // Valid files of several codings, each damaged byte by byte and at random; every
+    // load must end with a code, and only a successful one may leave a page.
+    const std::vector<std::vector<std::uint8_t>> originals{
+        HandMadeBmp(4, 2, 8, 1, 16, {0, 3, 5, 5, 5, 0, 1, 9, 0, 0, 0, 2, 2, 0, 2, 7, 0, 1}),
+        HandMadeBmp(4, 2, 4, 2, 16, {4, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 0, 0, 1}),
+        HandMadeBmp(3, 2, 24, 0, 0, std::vector<std::uint8_t>(24, 0x5A)),
+        HandMadeBmp(2, 2, 16, 3, 0, std::vector<std::uint8_t>(8, 0xA5), {0xF800, 0x07E0, 0x001F}),
+        HandMadeBmp(5, 3, 1, 0, 2, std::vector<std::uint8_t>(12, 0x81)),
+    };
+    std::uint32_t random = 12345;
+    auto next = [&random] { return random = random * 1103515245u + 12345u; };
+    int loaded = 0, refused = 0;
+    for (const auto& original : originals) {
+        std::vector<std::vector<std::uint8_t>> damaged;
+        for (std::size_t at = 0; at < original.size(); ++at)
+            for (int value : {0x00, 0xFF, original[at] + 1, original[at] ^ 0x80}) {
+                damaged.push_back(original);
+                damaged.back()[at] = static_cast<std::uint8_t>(value);
+            }
+        for (int i = 0; i < 200; ++i) {
+            damaged.push_back(original);
+            for (int hits = 1 + next() % 4; hits > 0; --hits)
+                damaged.back()[next() % original.size()] = static_cast<std::uint8_t>(next() >> 16);
+            if (next() % 3 == 0) damaged.back().resize(1 + next() % original.size());
+        }
+        for (const auto& file : damaged) {
+            LoadCall load("", kFormatIdBMP, &file);
+            ASSERT_TRUE(load.result == RCOK || load.result == BADI || load.result == OMEM)
+                << std::hex << load.result;
+            ASSERT_EQ(load.exchange.pages.size(), load.result == RCOK ? 1u : 0u);
+            (load.result == RCOK ? loaded : refused) += 1;
+        }
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
+}
+
 TEST_F(QbmpTest, QueryOfABadHeaderStillHandsBackADefaultRecord) {
     const std::string path = Write("bad.bmp", {'B', 'M', 0, 0});
     ImageDataExchange query;
@@ -335,17 +378,10 @@ TEST_F(QbmpTest, AnswersMissingFilesAndForeignFormats) {
 }
 
 TEST_F(QbmpTest, LoadsFromAMemorySource) {
-    std::vector<std::uint8_t> file = HandMadeBmp(1, 1, 24, 0, 0, {1, 2, 3, 0});
-    ImageDataExchange exchange;
-    exchange.formatId = kFormatIdBMP;
-    exchange.allocPixels = &AllocPixels;
-    exchange.freePixels = &FreePixels;
-    exchange.memData = file.data();
-    exchange.memSize = static_cast<std::uint32_t>(file.size());
-    BMPSave options;
-    ASSERT_EQ(Qbmp().loadImageData(nullptr, &exchange, &options), RCOK);
-    exchange.pages[0]->owns = 1;
-    EXPECT_EQ(PagePixels(*exchange.pages[0])[0], (RGB32{1, 2, 3, 255}));
+    const std::vector<std::uint8_t> file = HandMadeBmp(1, 1, 24, 0, 0, {1, 2, 3, 0});
+    LoadCall load(TempDrive::WindowsPath("not-read.bmp"), kFormatIdBMP, &file);
+    ASSERT_EQ(load.result, RCOK);
+    EXPECT_EQ(PagePixels(load.Page())[0], (RGB32{1, 2, 3, 255}));
 }
 
 // A page of the reference picture at 24 bits, or of the given pixels at 8 bits or
