@@ -1,6 +1,5 @@
 // Loading pages into slides and saving slides as pages, through the format manager.
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 #include "imaging/composite.h"
@@ -36,7 +35,8 @@ Slide* NewSlide(ColourValue background, const char* name, const Page& first) {
     return slide;
 }
 
-// The slides of a successful load's pages (Algorithm of the page groups).
+// The slides of a successful load's pages: with a first group of -1 a slide per page,
+// otherwise one layered slide per run of pages with equal groups.
 void SlidesFromPages(gen::array_ptr<Page>& pages, ColourValue background, const char* name,
                      gen::array_ptr<Slide>& slides) {
     if (pages.empty()) return;
@@ -180,7 +180,7 @@ ResultCode Film::Save(const char* path, void** block, std::uint32_t* length,
 
     ImageDataExchange exchange;
     exchange.film = this;
-    exchange.formatId = options->formatId;
+    exchange.formatId = -1;  // the option record names the format of a save
     exchange.progress = body_->progress;
     exchange.progressData = body_->progressData;
     exchange.errorText = &body_->errorText;
