@@ -110,8 +110,26 @@ Surface* make_surface(int width, int height)
     return new Surface{pixels, 1, false, false};
 }
 
-// Shows a 640 by 480 picture in the window, stretched to fill it with the proportions
-// kept when the window is bigger (full screen on a desktop of another size).
+// The shown picture in the window's own pixel format, for a window of another size.
+SDL_Surface* converted_screen = nullptr;
+
+// The largest area of the window with the screen's proportions, centred.
+SDL_Rect letterbox(const SDL_Surface* target)
+{
+    SDL_Rect area{0, 0, target->w, target->h};
+    const int fitted_width = target->h * SCREEN_WIDTH / SCREEN_HEIGHT;
+    if (fitted_width <= target->w) {
+        area.w = fitted_width;
+        area.x = (target->w - fitted_width) / 2;
+    } else {
+        area.h = target->w * SCREEN_HEIGHT / SCREEN_WIDTH;
+        area.y = (target->h - area.h) / 2;
+    }
+    return area;
+}
+
+// Shows a 640 by 480 picture in the window; a bigger window (a full screen that has no
+// 640 by 480 mode) gets it stretched with its proportions kept.
 int present(Surface* shown)
 {
     SDL_Surface* target = SDL_GetWindowSurface(window);
@@ -121,17 +139,17 @@ int present(Surface* shown)
         if (SDL_BlitSurface(shown->pixels, nullptr, target, nullptr) != 0)
             return 0;
     } else {
-        const int scale_w = target->h * SCREEN_WIDTH / SCREEN_HEIGHT;
-        SDL_Rect area{0, 0, target->w, target->h};
-        if (scale_w <= target->w) {
-            area.w = scale_w;
-            area.x = (target->w - scale_w) / 2;
-        } else {
-            area.h = target->w * SCREEN_HEIGHT / SCREEN_WIDTH;
-            area.y = (target->h - area.h) / 2;
+        // Converting first and then stretching within one format keeps both on SDL's
+        // fast paths.
+        if (!converted_screen || converted_screen->format->format != target->format->format) {
+            SDL_FreeSurface(converted_screen);
+            converted_screen = SDL_CreateRGBSurfaceWithFormat(0, SCREEN_WIDTH, SCREEN_HEIGHT, 32,
+                                                              target->format->format);
         }
-        SDL_FillRect(target, nullptr, 0);
-        if (SDL_BlitScaled(shown->pixels, nullptr, target, &area) != 0)
+        SDL_Rect area = letterbox(target);
+        if (!converted_screen || SDL_BlitSurface(shown->pixels, nullptr, converted_screen, nullptr) != 0 ||
+            SDL_FillRect(target, nullptr, 0) != 0 ||
+            SDL_BlitScaled(converted_screen, nullptr, target, &area) != 0)
             return 0;
     }
     return SDL_UpdateWindowSurface(window) == 0 ? 1 : 0;
@@ -240,8 +258,14 @@ int display_open()
 {
     if (!window)
         return 0;
-    if (window_is_fullscreen)
-        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (window_is_fullscreen) {
+        // 640 by 480 where the display has it, else the nearest bigger mode.
+        const SDL_DisplayMode wanted{PIXEL_FORMAT, SCREEN_WIDTH, SCREEN_HEIGHT, 0, nullptr};
+        SDL_DisplayMode closest;
+        if (SDL_GetClosestDisplayMode(SDL_GetWindowDisplayIndex(window), &wanted, &closest))
+            SDL_SetWindowDisplayMode(window, &closest);
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
+    }
     primary_surface = make_surface(SCREEN_WIDTH, SCREEN_HEIGHT);
     back_buffer = make_surface(SCREEN_WIDTH, SCREEN_HEIGHT);
     if (!primary_surface || !back_buffer) {
@@ -265,6 +289,8 @@ void display_close()
     display_release_surface(back_buffer);
     display_release_surface(primary_surface);
     back_buffer = primary_surface = nullptr;
+    SDL_FreeSurface(converted_screen);
+    converted_screen = nullptr;
 }
 
 Surface* display_primary()
