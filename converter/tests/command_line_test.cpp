@@ -53,6 +53,9 @@ struct SplitCase {
     std::vector<std::string> arguments;
 };
 
+// Test names show the case's input.
+void PrintTo(const SplitCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.elements); }
+
 class ConverterSplitArguments : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(ConverterSplitArguments, NormalisesAndSplitsElements) {
@@ -76,6 +79,9 @@ struct FolderCase {
     std::string dest_folder;
     std::string dest_file;
 };
+
+// Test names show the case's input.
+void PrintTo(const FolderCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.argument); }
 
 class ConverterDestinationOption : public ::testing::TestWithParam<FolderCase> {};
 
@@ -112,6 +118,9 @@ struct SizeCase {
     Measure width;
     std::uint32_t save_width;
 };
+
+// Test names show the case's input.
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.argument); }
 
 class ConverterWidthOption : public ::testing::TestWithParam<SizeCase> {};
 
@@ -172,6 +181,9 @@ struct StepsCase {
     std::vector<StepKind> steps;
 };
 
+// Test names show the case's input.
+void PrintTo(const StepsCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.arguments); }
+
 class ConverterStepOptions : public ::testing::TestWithParam<StepsCase> {};
 
 TEST_P(ConverterStepOptions, AddStepsOnlyWhenTheirConditionHolds) {
@@ -211,6 +223,9 @@ struct CropCase {
     int percent;
     int margins;
 };
+
+// Test names show the case's input.
+void PrintTo(const CropCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.argument); }
 
 class ConverterCropOption : public ::testing::TestWithParam<CropCase> {};
 
@@ -261,6 +276,9 @@ struct PaletteCase {
     int mode;
 };
 
+// Test names show the case's input.
+void PrintTo(const PaletteCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.argument); }
+
 class ConverterPaletteFileOption : public ::testing::TestWithParam<PaletteCase> {};
 
 TEST_P(ConverterPaletteFileOption, TakesModeAndLowerCasePath) {
@@ -284,6 +302,9 @@ struct ColourCase {
     std::string argument;
     std::vector<int> bytes;
 };
+
+// Test names show the case's input.
+void PrintTo(const ColourCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.argument); }
 
 class ConverterBackColourOption : public ::testing::TestWithParam<ColourCase> {};
 
@@ -327,6 +348,9 @@ struct PagesCase {
     int slide_count;
 };
 
+// Test names show the case's input.
+void PrintTo(const PagesCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.argument); }
+
 class ConverterSeparatePagesOption : public ::testing::TestWithParam<PagesCase> {};
 
 TEST_P(ConverterSeparatePagesOption, SelectsThePages) {
@@ -345,6 +369,9 @@ struct MaxCase {
     std::string argument;
     int bytes;
 };
+
+// Test names show the case's input.
+void PrintTo(const MaxCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.argument); }
 
 class ConverterMaxSizeOption : public ::testing::TestWithParam<MaxCase> {};
 

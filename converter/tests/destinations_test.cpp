@@ -16,6 +16,9 @@ struct PathCase {
     std::string expected;
 };
 
+// Test names show the case's input.
+void PrintTo(const PathCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.input); }
+
 class ConverterReplaceExtension : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(ConverterReplaceExtension, ReplacesOnlyTheFileNameExtension) {

@@ -45,6 +45,9 @@ struct MessageCase {
     std::string expected;
 };
 
+// Test names show the case's input.
+void PrintTo(const MessageCase& c, std::ostream* out) { *out << ::testing::PrintToString(static_cast<int>(c.code)); }
+
 class ConverterNumberedMessage : public ::testing::TestWithParam<MessageCase> {};
 
 TEST_P(ConverterNumberedMessage, HasItsExactText) {
@@ -132,6 +135,9 @@ struct VersionCase {
     std::string expected;
 };
 
+// Test names show the case's input.
+void PrintTo(const VersionCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.system); }
+
 class ConverterWindowsVersionText : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(ConverterWindowsVersionText, DescribesTheHost) { EXPECT_EQ(windows_version_text(GetParam().system), GetParam().expected); }
@@ -147,6 +153,9 @@ struct LogPathCase {
     std::string folder;
     std::string path;
 };
+
+// Test names show the case's input.
+void PrintTo(const LogPathCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.folder); }
 
 class ConverterLogPath : public ::testing::TestWithParam<LogPathCase> {};
 

@@ -25,6 +25,9 @@ struct MaskCase {
     std::string pattern;
 };
 
+// Test names show the case's input.
+void PrintTo(const MaskCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.mask); }
+
 class ConverterSplitMask : public ::testing::TestWithParam<MaskCase> {};
 
 TEST_P(ConverterSplitMask, GivesFolderAndPattern) {

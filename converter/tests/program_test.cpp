@@ -1,0 +1,386 @@
+// The real picmill program on real files, loading and saving through the real qbmp.so.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/tests/temp_drive.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int exit_code = -1;
+    std::string output;
+};
+
+// A picture for the test files: every pixel one colour, or a grey ramp.
+struct Picture {
+    int width = 4;
+    int height = 3;
+    std::uint8_t red = 200, green = 30, blue = 10;
+    bool grey_ramp = false;
+};
+
+void put_le(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint32_t get_le(const std::vector<std::uint8_t>& bytes, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i) value |= static_cast<std::uint32_t>(bytes[at + i]) << (8 * i);
+    return value;
+}
+
+// An uncompressed BMP of 24 bits, or of 8 bits with a palette of 256 colours.
+std::vector<std::uint8_t> bmp_file(const Picture& picture, int bits) {
+    const std::uint32_t palette_bytes = bits == 8 ? 1024 : 0;
+    const std::uint32_t row = ((picture.width * bits + 31) / 32) * 4;
+    const std::uint32_t offset = 54 + palette_bytes;
+    std::vector<std::uint8_t> bytes(offset + row * picture.height, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put_le(bytes, 2, static_cast<std::uint32_t>(bytes.size()), 4);
+    put_le(bytes, 10, offset, 4);
+    put_le(bytes, 14, 40, 4);
+    put_le(bytes, 18, picture.width, 4);
+    put_le(bytes, 22, picture.height, 4);
+    put_le(bytes, 26, 1, 2);
+    put_le(bytes, 28, bits, 2);
+    put_le(bytes, 38, 2835, 4);
+    put_le(bytes, 42, 2835, 4);
+    if (bits == 8) {
+        put_le(bytes, 46, 256, 4);
+        for (int i = 0; i < 256; ++i) {
+            bytes[54 + i * 4] = static_cast<std::uint8_t>(i);  // blue ramp: not grey
+            bytes[54 + i * 4 + 2] = static_cast<std::uint8_t>(255 - i);
+        }
+    }
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const std::size_t at = offset + static_cast<std::size_t>(y) * row + x * (bits / 8);
+            if (bits == 8) {
+                bytes[at] = static_cast<std::uint8_t>(x * 7);
+            } else if (picture.grey_ramp) {
+                bytes[at] = bytes[at + 1] = bytes[at + 2] = static_cast<std::uint8_t>(x * 40 + y);
+            } else {
+                bytes[at] = picture.blue;
+                bytes[at + 1] = picture.green;
+                bytes[at + 2] = picture.red;
+            }
+        }
+    }
+    return bytes;
+}
+
+class ConverterProgram : public TempDriveTest {
+protected:
+    static std::string built(const std::string& name) { return host::environment("SNAPDUEL_BIN") + "/" + name; }
+
+    void write_bytes(const std::string& relative, const std::vector<std::uint8_t>& bytes) const {
+        const fs::path path = drive_ / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+    }
+
+    void write_bmp(const std::string& relative, const Picture& picture = {}, int bits = 24) const {
+        write_bytes(relative, bmp_file(picture, bits));
+    }
+
+    std::vector<std::uint8_t> bytes_of(const std::string& relative) const {
+        const std::string text = read_file(drive_ / relative);
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    }
+
+    int bits_of(const std::string& relative) const {
+        const std::vector<std::uint8_t> bytes = bytes_of(relative);
+        return bytes.size() < 54 ? -1 : static_cast<int>(get_le(bytes, 28, 2));
+    }
+
+    bool exists(const std::string& relative) const { return fs::exists(drive_ / relative); }
+
+    // Every file below a folder of the drive, as relative paths, sorted.
+    std::vector<std::string> files_in(const std::string& relative) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(drive_ / relative)) {
+            if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), drive_ / relative).string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Runs a program with the arguments in the drive folder, standard output captured.
+    RunResult run_program(const std::string& program, const std::vector<std::string>& arguments) const {
+        const std::string output_path = (drive_.parent_path() / (drive_.filename().string() + ".out")).string();
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addchdir_np(&actions, drive_.c_str());
+        pid_t pid = 0;
+        RunResult result;
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        result.output = read_file(output_path);
+        fs::remove(output_path);
+        return result;
+    }
+
+    RunResult picmill(const std::vector<std::string>& arguments) const { return run_program(built("picmill"), arguments); }
+};
+
+TEST_F(ConverterProgram, WithoutArgumentsShowsBannerAndHelp) {
+    const RunResult run = picmill({});
+    EXPECT_EQ(run.exit_code, 255);  // -1
+    EXPECT_TRUE(run.output.starts_with("\n//" + std::string(73, '=') + "//\n"));
+    EXPECT_NE(run.output.find("Tallowmere Software"), std::string::npos);
+    EXPECT_TRUE(run.output.ends_with("The Tallowmere Software team\n"));
+}
+
+TEST_F(ConverterProgram, HelpRequestShowsOnlyTheNoticeAndConvertsNothing) {
+    write_bmp("in/a.bmp");
+    const RunResult run = picmill({"s=c:\\in\\*.*", "-?"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_TRUE(run.output.starts_with(" Do you have any troubles or questions?\n"));
+    EXPECT_EQ(run.output.find("//"), std::string::npos);
+    EXPECT_EQ(files_in("in"), std::vector<std::string>{"a.bmp"});
+}
+
+TEST_F(ConverterProgram, NoSourceFoundStartsNoLog) {
+    fs::create_directories(drive_ / "in");
+    const RunResult run = picmill({"s=c:\\in\\*.jpg", "d=c:\\out", "-log"});
+    EXPECT_EQ(run.exit_code, 254);  // -2
+    EXPECT_EQ(run.output, " 0 graphic files found\n\n");
+    EXPECT_FALSE(exists("out"));
+}
+
+TEST_F(ConverterProgram, MessagesOfAGoodAndABadFile) {
+    write_bmp("in/a.bmp");
+    write_bytes("in/b.bmp", {'B', 'M', 'n', 'o'});
+    write_bmp("in/c.bmp");
+    const RunResult run = picmill({"s=c:\\in\\*.bmp", "d=c:\\out", "-sortlstaz"});
+    EXPECT_EQ(run.exit_code, 0);
+    const std::regex expected(" 3 graphic files found\n\n"
+                              "\n a\\.bmp\\.*\\.\\.Ok\n   Processing\\.*\\.\\.Ok\n   Saving\\.*\\.\\.Ready\n"
+                              "\n b\\.bmp\\.*\\.\\.Loading failed\n"
+                              "\n c\\.bmp\\.*\\.\\.Ok\n   Processing\\.*\\.\\.Ok\n   Saving\\.*\\.\\.Ready\n"
+                              "Task finished\n");
+    EXPECT_TRUE(std::regex_match(run.output, expected)) << run.output;
+    // The film reports while loading and while saving.
+    EXPECT_TRUE(std::regex_search(run.output, std::regex("a\\.bmp\\.+\\.\\.Ok")));
+    EXPECT_TRUE(std::regex_search(run.output, std::regex("Saving\\.+\\.\\.Ready")));
+    EXPECT_EQ(files_in("out"), (std::vector<std::string>{"a.bmp", "c.bmp"}));
+}
+
+TEST_F(ConverterProgram, WritesThePicture) {
+    write_bmp("in/a.bmp", Picture{5, 3, 10, 200, 30});
+    ASSERT_EQ(picmill({"s=c:\\in\\a.bmp", "d=c:\\out"}).exit_code, 0);
+    const std::vector<std::uint8_t> bytes = bytes_of("out/a.bmp");
+    ASSERT_GE(bytes.size(), 54u + 16 * 3);
+    EXPECT_EQ(get_le(bytes, 18, 4), 5u);
+    EXPECT_EQ(get_le(bytes, 22, 4), 3u);
+    EXPECT_EQ(get_le(bytes, 28, 2), 24u);
+    const std::size_t first = get_le(bytes, 10, 4);
+    EXPECT_EQ(std::vector<int>({bytes[first], bytes[first + 1], bytes[first + 2]}), std::vector<int>({30, 200, 10}));
+}
+
+TEST_F(ConverterProgram, SecondRunWithoutOverwriteTakesANumberedName) {
+    write_bmp("in/a.bmp");
+    ASSERT_EQ(picmill({"s=c:\\in\\*.*", "d=c:\\out"}).exit_code, 0);
+    ASSERT_EQ(picmill({"s=c:\\in\\*.*", "d=c:\\out"}).exit_code, 0);
+    EXPECT_EQ(files_in("out"), (std::vector<std::string>{"a(1).bmp", "a.bmp"}));
+    ASSERT_EQ(picmill({"s=c:\\in\\*.*", "d=c:\\out", "-ov"}).exit_code, 0);
+    EXPECT_EQ(files_in("out"), (std::vector<std::string>{"a(1).bmp", "a.bmp"}));
+}
+
+TEST_F(ConverterProgram, ReadOnlyOutputIsSkippedSilentlyAndKeepsItsSource) {
+    write_bmp("in/a.bmp", Picture{6, 2});
+    write_bytes("out/a.bmp", {'o', 'l', 'd'});
+    chmod((drive_ / "out/a.bmp").c_str(), 0444);
+    const RunResult run = picmill({"s=c:\\in\\*.*", "d=c:\\out", "-ov", "-remsrc"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_TRUE(std::regex_match(run.output, std::regex(" 1 graphic files found\n\n\n a\\.bmp\\.*\\.\\.Ok\nTask finished\n")))
+        << run.output;
+    EXPECT_EQ(read_file(drive_ / "out/a.bmp"), "old");
+    EXPECT_TRUE(exists("in/a.bmp"));
+}
+
+TEST_F(ConverterProgram, RemoveSourcesTakesOnlyConvertedFiles) {
+    write_bmp("in/a.bmp");
+    write_bytes("in/bad.bmp", {'x'});
+    ASSERT_EQ(picmill({"s=c:\\in\\*.*", "d=c:\\out", "-remsrc"}).exit_code, 0);
+    EXPECT_EQ(files_in("in"), std::vector<std::string>{"bad.bmp"});
+    EXPECT_EQ(files_in("out"), std::vector<std::string>{"a.bmp"});
+}
+
+TEST_F(ConverterProgram, WithoutDestinationResultsLieNextToTheirSources) {
+    write_bmp("one/a.bmp");
+    write_bmp("two/b.bmp");
+    std::ofstream(drive_ / "list.txt") << "c:\\one\\*.bmp\nc:\\two\\*.bmp\n";
+    ASSERT_EQ(picmill({"srclst=c:\\list.txt", "-storeext", "-log"}).exit_code, 0);
+    EXPECT_EQ(files_in("one"), (std::vector<std::string>{"a(1).bmp", "a.bmp", "batch.log"}));
+    EXPECT_EQ(files_in("two"), (std::vector<std::string>{"b(1).bmp", "b.bmp", "batch.log"}));
+    const std::string log = read_file(drive_ / "two/batch.log");
+    EXPECT_NE(log.find(" -----------  start log  -----------"), std::string::npos);
+    EXPECT_NE(log.find("\n b.bmp"), std::string::npos);
+    EXPECT_EQ(log.find("\n a.bmp"), std::string::npos);
+    EXPECT_TRUE(log.ends_with("Task finished\n\n -----------  end log  -----------\n"));
+}
+
+TEST_F(ConverterProgram, SubfoldersAreKeptAndMadeUnderTheDestination) {
+    write_bmp("in/x.bmp");
+    write_bmp("in/sub/deeper/y.bmp");
+    const std::string host_mask = drive_.string() + "/in/*.bmp";  // the host's own form
+    ASSERT_EQ(picmill({"s=" + host_mask, "d=c:\\out", "-ov", "-sf"}).exit_code, 0);
+    EXPECT_EQ(files_in("out"), (std::vector<std::string>{"sub/deeper/y.bmp", "x.bmp"}));
+}
+
+TEST_F(ConverterProgram, OneDestinationFileTakesNumberedNames) {
+    for (const char* name : {"in/a.bmp", "in/b.bmp", "in/c.bmp"}) write_bmp(name);
+    ASSERT_EQ(picmill({"s=c:\\in\\*.*", "df=c:\\out\\x.bmp"}).exit_code, 0);
+    EXPECT_EQ(files_in("out"), (std::vector<std::string>{"x(1).bmp", "x(2).bmp", "x.bmp"}));
+}
+
+TEST_F(ConverterProgram, FolderThatCannotBeMadeIsReported) {
+    write_bmp("in/a.bmp");
+    write_bytes("blocked", {'f'});
+    const RunResult run = picmill({"s=c:\\in\\*.*", "d=c:\\blocked\\out"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_NE(run.output.find("..Ok\n\nCannot create folder c:\\blocked\\out\n or it is not available for writing\n"
+                              "Converting failed\nTask finished\n"),
+              std::string::npos)
+        << run.output;
+}
+
+struct DepthCase {
+    int source_bits;
+    bool grey;
+    std::vector<std::string> options;
+    int written_bits;
+};
+
+// Test names show the case's input.
+void PrintTo(const DepthCase& c, std::ostream* out) { *out << std::to_string(c.source_bits) + (c.grey ? " grey " : " colour ") + ::testing::PrintToString(c.options); }
+
+class ConverterDepthRule : public ConverterProgram, public ::testing::WithParamInterface<DepthCase> {};
+
+TEST_P(ConverterDepthRule, WritesTheDepthTheSourceNeeds) {
+    Picture picture;
+    picture.grey_ramp = GetParam().grey;
+    write_bmp("in/a.bmp", picture, GetParam().source_bits);
+    std::vector<std::string> arguments{"s=c:\\in\\*.*", "d=c:\\out"};
+    arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
+    ASSERT_EQ(picmill(arguments).exit_code, 0);
+    EXPECT_EQ(bits_of("out/a.bmp"), GetParam().written_bits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, ConverterDepthRule,
+                         ::testing::Values(DepthCase{8, false, {}, 8}, DepthCase{24, false, {}, 24},
+                                           DepthCase{24, true, {}, 8}, DepthCase{24, false, {"-g"}, 8},
+                                           DepthCase{8, false, {"-g"}, 8}, DepthCase{24, true, {"-cd24"}, 24}));
+
+TEST_F(ConverterProgram, FrontEndCallWritesSixteenBitPictures) {
+    write_bmp("tallowmere/games/tobeconverted/cat.bmp", Picture{128, 128, 255, 0, 0});
+    ASSERT_EQ(picmill({"s=C:\\tallowmere\\games\\tobeconverted\\*.*", "d=C:\\tallowmere\\games\\", "-ov",
+                       "-cd16565", "-w128", "-h128", "-nodlg"})
+                  .exit_code,
+              0);
+    const std::vector<std::uint8_t> bytes = bytes_of("tallowmere/games/cat.bmp");
+    ASSERT_GE(bytes.size(), 66u + 128 * 128 * 2);
+    EXPECT_EQ(get_le(bytes, 28, 2), 16u);
+    EXPECT_EQ(get_le(bytes, 30, 4), 3u);  // bit fields
+    EXPECT_EQ(get_le(bytes, 54, 4), 0xF800u);
+    EXPECT_EQ(get_le(bytes, 58, 4), 0x07E0u);
+    EXPECT_EQ(get_le(bytes, 62, 4), 0x001Fu);
+    EXPECT_EQ(get_le(bytes, get_le(bytes, 10, 4), 2), 0xF800u);  // red
+}
+
+TEST_F(ConverterProgram, ImageReportFollowsOk) {
+    write_bmp("in/a.bmp", Picture{64, 48});
+    const RunResult run = picmill({"s=c:\\in\\*.*", "d=c:\\out", "-imginfo"});
+    EXPECT_NE(run.output.find("..Ok\n file format = BMP - Windows Bitmap, file lenght = 9270 bytes;\n"
+                              " width = 64 pixels, height = 48 pixels\n color depth = 24 bpp;\n"
+                              " image resolution: horizontal = 72 dpi, vertical = 72 dpi;\n pages number = 1\n"
+                              "  - - - - - - - - - \n   Processing"),
+              std::string::npos)
+        << run.output;
+}
+
+// Several pages through a stand-in library that serves the PNG entry, placed with a
+// copy of the program so that the program finds it in its own folder.
+class ConverterPages : public ConverterProgram, public ::testing::WithParamInterface<std::pair<std::string, std::vector<std::string>>> {
+protected:
+    void SetUp() override {
+        ConverterProgram::SetUp();
+        program_folder_ = drive_.parent_path() / (drive_.filename().string() + "-program");
+        fs::create_directories(program_folder_);
+        for (const char* name : {"picmill", "qbmp.so"}) fs::copy_file(built(name), program_folder_ / name);
+        fs::copy_file(built("imaging_paged/qpng.so"), program_folder_ / "qpng.so");
+    }
+    void TearDown() override {
+        fs::remove_all(program_folder_);
+        ConverterProgram::TearDown();
+    }
+
+    void write_pages(const std::string& relative, int pages) const {
+        std::string text = "\x89PNG\r\n\x1A\n";
+        for (int i = 0; i < pages; ++i) text += "-1 0 0 1 3 2 " + std::to_string(i * 50) + " 20 0 255 -\n";  // colour pages
+        write_bytes(relative, std::vector<std::uint8_t>(text.begin(), text.end()));
+    }
+
+    RunResult paged_picmill(const std::vector<std::string>& arguments) const {
+        return run_program((program_folder_ / "picmill").string(), arguments);
+    }
+
+    fs::path program_folder_;
+};
+
+TEST_P(ConverterPages, WritesTheSelectedPages) {
+    write_pages("in/a.png", 3);
+    ASSERT_EQ(paged_picmill({"s=c:\\in\\*.*", "d=c:\\out", GetParam().first}).exit_code, 0);
+    EXPECT_EQ(exists("out") ? files_in("out") : std::vector<std::string>{}, GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, ConverterPages,
+    ::testing::Values(std::pair<std::string, std::vector<std::string>>{"-sep", {"a_p1.bmp", "a_p2.bmp", "a_p3.bmp"}},
+                      std::pair<std::string, std::vector<std::string>>{"-sep(2", {"a_p2.bmp", "a_p3.bmp"}},
+                      std::pair<std::string, std::vector<std::string>>{"-sep(3", {"a_p3.bmp"}},
+                      std::pair<std::string, std::vector<std::string>>{"-sep(5", {"a_p3.bmp"}},
+                      std::pair<std::string, std::vector<std::string>>{"-sep(1;2)", {"a_p1.bmp", "a_p2.bmp"}},
+                      std::pair<std::string, std::vector<std::string>>{"-sep(1;0)", {}},
+                      std::pair<std::string, std::vector<std::string>>{"-sep(-4", {"a_p1.bmp", "a_p2.bmp", "a_p3.bmp"}}));
+
+TEST_F(ConverterPages, PagesFollowTheNameTakenForTheFile) {
+    write_pages("in/a.png", 2);
+    write_bytes("out/a.bmp", {'o'});
+    ASSERT_EQ(paged_picmill({"s=c:\\in\\*.*", "d=c:\\out", "-sep"}).exit_code, 0);
+    EXPECT_EQ(files_in("out"), (std::vector<std::string>{"a(1)_p1.bmp", "a(1)_p2.bmp", "a.bmp"}));
+    ASSERT_EQ(paged_picmill({"s=c:\\in\\*.*", "d=c:\\out", "-sep", "-ov"}).exit_code, 0);
+    EXPECT_EQ(files_in("out"), (std::vector<std::string>{"a(1)_p1.bmp", "a(1)_p2.bmp", "a_p1.bmp", "a_p2.bmp"}));
+    EXPECT_EQ(bits_of("out/a_p2.bmp"), 24);
+}
+
+}  // namespace
