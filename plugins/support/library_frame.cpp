@@ -1,0 +1,54 @@
+// The exports' shared frame.
+#include "plugins/support/library_frame.h"
+
+namespace plugin_support {
+namespace {
+
+const ServedFormat* FindServed(std::span<const ServedFormat> formats, std::int32_t formatId) {
+    for (const ServedFormat& format : formats)
+        if (format.formatId == formatId) return &format;
+    return nullptr;
+}
+
+}  // namespace
+
+glib::ResultCode QueryServedFormat(std::span<const ServedFormat> formats, const char* path,
+                                   glib::ImageDataExchange* exchange, glib::ImageInfo** out) {
+    if (exchange == nullptr || out == nullptr) return glib::NSUP;
+    const ServedFormat* format = FindServed(formats, exchange->formatId);
+    if (format == nullptr) return glib::NSUP;
+    SourceBytes source;
+    if (const glib::ResultCode read = ReadSourceBytes(path, *exchange, source); read != glib::RCOK)
+        return read;
+    glib::ImageInfo& info = StartImageInfo(out, format->formatId, format->formatName, source);
+    PictureFacts facts;
+    const glib::ResultCode result = format->readFacts(source, facts);
+    if (result == glib::RCOK) FillPictureFacts(info, facts);
+    return result;
+}
+
+glib::ResultCode LoadServedFormat(std::span<const ServedFormat> formats, const char* path,
+                                  glib::ImageDataExchange* exchange) {
+    if (exchange == nullptr) return glib::NSUP;
+    const ServedFormat* format = FindServed(formats, exchange->formatId);
+    if (format == nullptr) return glib::NSUP;
+    SourceBytes source;
+    if (const glib::ResultCode read = ReadSourceBytes(path, *exchange, source); read != glib::RCOK)
+        return read;
+    return format->load(source, *exchange);
+}
+
+void RegisterFormat(glib::MakeFilterFormatDescFn makeEntry,
+                    gen::array_ptr<glib::FilterFormatDesc>* table, std::int32_t formatId,
+                    std::int32_t signatureWindow, std::int32_t signatureLength,
+                    const char* signature, const char* extensions, const char* description,
+                    const char* library, bool weakSignature) {
+    if (makeEntry == nullptr || table == nullptr) return;
+    glib::FilterFormatDesc* entry = makeEntry(formatId, signatureWindow, signatureLength,
+                                              signature, extensions, description, library);
+    if (entry == nullptr) return;
+    entry->weakSignature = weakSignature ? 1 : 0;
+    table->append(entry);
+}
+
+}  // namespace plugin_support

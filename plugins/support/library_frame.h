@@ -1,0 +1,38 @@
+// The frame every format library's exports share: the format served, reading the
+// source, the information record and the load.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "formats/plugin_contract.h"
+#include "plugins/support/image_info.h"
+#include "plugins/support/source_bytes.h"
+
+namespace plugin_support {
+
+// One format a library serves: its readers see the whole source.
+struct ServedFormat {
+    std::int32_t formatId;
+    const char* formatName;  // for the information record, such as "JPG - JPEG File Format"
+    glib::ResultCode (*readFacts)(const SourceBytes& source, PictureFacts& facts);
+    glib::ResultCode (*load)(const SourceBytes& source, glib::ImageDataExchange& exchange);
+};
+
+// GetFileInfo: NSUP for a format not served (nothing allocated), MISS for a source that
+// cannot be read, else the record is stored in *out and filled when the header is good.
+glib::ResultCode QueryServedFormat(std::span<const ServedFormat> formats, const char* path,
+                                   glib::ImageDataExchange* exchange, glib::ImageInfo** out);
+
+// LoadImageData: NSUP, MISS, or what the format's loader returns.
+glib::ResultCode LoadServedFormat(std::span<const ServedFormat> formats, const char* path,
+                                  glib::ImageDataExchange* exchange);
+
+// Appends an entry made by the converter's entry maker to its table.
+void RegisterFormat(glib::MakeFilterFormatDescFn makeEntry,
+                    gen::array_ptr<glib::FilterFormatDesc>* table, std::int32_t formatId,
+                    std::int32_t signatureWindow, std::int32_t signatureLength,
+                    const char* signature, const char* extensions, const char* description,
+                    const char* library, bool weakSignature = false);
+
+}  // namespace plugin_support
