@@ -63,7 +63,8 @@ std::int32_t PixelsPerMeter(double dotsPerInch) {
 }
 
 glib::ResultCode ReadBmpHeader(const std::uint8_t* bytes, std::size_t available,
-                               std::uint64_t fileLength, BmpHeader& header) {
+                               std::uint64_t fileLength, BmpHeader& header,
+                               PixelPlacement placement) {
     ByteReader in(bytes, available);
     if (in.U8(0) != 'B' || in.U8(1) != 'M') return glib::BADI;
     header.fileLength = fileLength;
@@ -131,15 +132,23 @@ glib::ResultCode ReadBmpHeader(const std::uint8_t* bytes, std::size_t available,
     }
     header.hasAlphaMask = header.alpha.mask != 0;
 
+    // True-colour pictures may carry a colour table too; it is skipped.
+    std::uint64_t colourTableEntries = colorsUsed;
     if (header.bitsPerPixel <= 8) {
         std::uint32_t count = colorsUsed != 0 ? colorsUsed : 1u << header.bitsPerPixel;
         if (count > 256) return glib::BADI;
         header.paletteCount = count;
+        colourTableEntries = count;
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::size_t at = paletteStart + i * paletteEntryBytes;
             header.palette[i] = glib::RGB32{in.U8(at), in.U8(at + 1), in.U8(at + 2), 255};
         }
         if (in.Overrun()) return glib::BADI;
+    }
+    if (placement == PixelPlacement::kAfterColourTable) {
+        const std::uint64_t dataStart = paletteStart + colourTableEntries * paletteEntryBytes;
+        if (dataStart >= fileLength) return glib::BADI;
+        header.dataOffset = static_cast<std::uint32_t>(dataStart);
     }
 
     if (header.dataOffset >= fileLength) return glib::BADI;

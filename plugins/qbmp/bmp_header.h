@@ -43,11 +43,16 @@ struct BmpHeader {
     std::size_t RowBytes() const;
 };
 
+// Where the pixels start: at the file header's offset, or, for a device-independent
+// bitmap without a file header of its own, right behind the colour table.
+enum class PixelPlacement { kFileOffset, kAfterColourTable };
+
 // Reads and checks the headers and palette of a BMP file from its first `available`
 // bytes; the pixel data must lie within fileLength. RCOK, or BADI for anything that
 // does not describe a picture inside the file.
 glib::ResultCode ReadBmpHeader(const std::uint8_t* bytes, std::size_t available,
-                               std::uint64_t fileLength, BmpHeader& header);
+                               std::uint64_t fileLength, BmpHeader& header,
+                               PixelPlacement placement = PixelPlacement::kFileOffset);
 
 // Dots per inch for a pixels-per-metre value; 72.0 for 0 or a negative value.
 double DotsPerInch(std::int32_t pixelsPerMeter);

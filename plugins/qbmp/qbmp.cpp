@@ -9,11 +9,18 @@
 #include "plugins/qbmp/bmp_decoder.h"
 #include "plugins/qbmp/bmp_encoder.h"
 #include "plugins/qbmp/bmp_header.h"
+#include "plugins/qbmp/clipboard_file.h"
 
 namespace qbmp {
 namespace {
 
-constexpr const char* kFormatName = "BMP - Windows Bitmap";
+bool Serves(std::int32_t formatId) {
+    return formatId == glib::kFormatIdBMP || formatId == glib::kFormatIdClipboard;
+}
+
+const char* FormatName(std::int32_t formatId) {
+    return formatId == glib::kFormatIdBMP ? "BMP - Windows Bitmap" : "CLP - Windows Clipboard File";
+}
 
 // The bytes of the source: the memory block of the exchange, or the file's first
 // `limit` bytes (all of them when limit is 0).
@@ -77,8 +84,34 @@ glib::ResultCode WriteTarget(const char* path, glib::ImageDataExchange& exchange
     return glib::RCOK;
 }
 
-// Enough for every header and a full palette.
-constexpr std::size_t kHeaderBytesToRead = 4096;
+// Enough for every header and a full palette of a BMP file; a clipboard file's bitmap
+// may lie anywhere, so it is read whole.
+std::size_t BytesToRead(std::int32_t formatId) { return formatId == glib::kFormatIdBMP ? 4096 : 0; }
+
+// The picture of the source as the bytes of a BMP file: the source itself, or the
+// bitmap of a clipboard file. Reads and checks its headers.
+struct Picture {
+    std::vector<std::uint8_t> fromClipboard;
+    const std::uint8_t* bytes = nullptr;
+    std::size_t available = 0;
+    BmpHeader header;
+};
+
+glib::ResultCode ReadPicture(std::int32_t formatId, const Source& source, Picture& picture) {
+    if (formatId == glib::kFormatIdBMP) {
+        picture.bytes = source.bytes;
+        picture.available = source.available;
+        return ReadBmpHeader(source.bytes, source.available, source.length, picture.header);
+    }
+    if (const glib::ResultCode found =
+            BmpFromClipboardFile(source.bytes, source.available, picture.fromClipboard);
+        found != glib::RCOK)
+        return found;
+    picture.bytes = picture.fromClipboard.data();
+    picture.available = picture.fromClipboard.size();
+    return ReadBmpHeader(picture.bytes, picture.available, picture.available, picture.header,
+                         PixelPlacement::kAfterColourTable);
+}
 
 }  // namespace
 }  // namespace qbmp
@@ -96,22 +129,24 @@ void GetFilterInfo(glib::MakeFilterFormatDescFn makeEntry,
 
 glib::ResultCode GetFileInfo(const char* path, glib::ImageDataExchange* exchange,
                              glib::ImageInfo** out) {
-    if (exchange == nullptr || out == nullptr || exchange->formatId != glib::kFormatIdBMP)
+    if (exchange == nullptr || out == nullptr || !qbmp::Serves(exchange->formatId))
         return glib::NSUP;
+    const std::int32_t formatId = exchange->formatId;
     qbmp::Source source;
-    const glib::ResultCode read = qbmp::ReadSource(path, *exchange, qbmp::kHeaderBytesToRead, source);
+    const glib::ResultCode read = qbmp::ReadSource(path, *exchange, qbmp::BytesToRead(formatId), source);
     if (read == glib::MISS) return read;
-    auto* info = new glib::ImageInfo(exchange->formatId);
+    auto* info = new glib::ImageInfo(formatId);
     *out = info;
-    info->SetFormatName(qbmp::kFormatName);
+    info->SetFormatName(qbmp::FormatName(formatId));
     info->reserved1 = 1;
     info->fileTime = source.modified;
     info->fileSize = static_cast<std::uint32_t>(source.length);
     if (read != glib::RCOK) return read;
-    qbmp::BmpHeader header;
-    const glib::ResultCode checked =
-        qbmp::ReadBmpHeader(source.bytes, source.available, source.length, header);
-    if (checked != glib::RCOK) return checked;
+    qbmp::Picture picture;
+    if (const glib::ResultCode checked = qbmp::ReadPicture(formatId, source, picture);
+        checked != glib::RCOK)
+        return checked;
+    const qbmp::BmpHeader& header = picture.header;
     info->width = static_cast<std::uint32_t>(header.width);
     info->height = static_cast<std::uint32_t>(header.height);
     info->bitsPerPixel = static_cast<std::uint32_t>(header.bitsPerPixel);
@@ -122,22 +157,21 @@ glib::ResultCode GetFileInfo(const char* path, glib::ImageDataExchange* exchange
 
 glib::ResultCode LoadImageData(const char* path, glib::ImageDataExchange* exchange,
                                glib::BaseFormatDesc*) {
-    if (exchange == nullptr || exchange->formatId != glib::kFormatIdBMP) return glib::NSUP;
+    if (exchange == nullptr || !qbmp::Serves(exchange->formatId)) return glib::NSUP;
     qbmp::Source source;
     if (const glib::ResultCode read = qbmp::ReadSource(path, *exchange, 0, source);
         read != glib::RCOK)
         return read;
-    qbmp::BmpHeader header;
-    if (const glib::ResultCode checked =
-            qbmp::ReadBmpHeader(source.bytes, source.available, source.length, header);
+    qbmp::Picture picture;
+    if (const glib::ResultCode checked = qbmp::ReadPicture(exchange->formatId, source, picture);
         checked != glib::RCOK)
         return checked;
-    return qbmp::DecodeBmp(source.bytes, source.available, header, *exchange);
+    return qbmp::DecodeBmp(picture.bytes, picture.available, picture.header, *exchange);
 }
 
 glib::ResultCode SaveImageData(const char* path, glib::ImageDataExchange* exchange,
                                glib::BaseFormatDesc* options) {
-    if (exchange == nullptr || options == nullptr || options->formatId != glib::kFormatIdBMP)
+    if (exchange == nullptr || options == nullptr || !qbmp::Serves(options->formatId))
         return glib::NSUP;
     // A single-picture file takes the first page.
     if (exchange->pages.empty() || exchange->pages[0] == nullptr) return glib::IERR;
@@ -147,6 +181,7 @@ glib::ResultCode SaveImageData(const char* path, glib::ImageDataExchange* exchan
                             options->greyFlag != 0, bytes);
         encoded != glib::RCOK)
         return encoded;
+    if (options->formatId == glib::kFormatIdClipboard) bytes = qbmp::ClipboardFileFromBmp(bytes);
     return qbmp::WriteTarget(path, *exchange, bytes);
 }
 

@@ -313,44 +313,6 @@ TEST_F(QbmpTest, LyingHeadersGiveBadImageAndNoPage) {
     }
 }
 
-TEST_F(QbmpTest, DamagedFilesGiveAResultCodeAndNeverAStrayPage) {
-    // Valid files of several codings, each damaged byte by byte and at random; every
-    // load must end with a code, and only a successful one may leave a page.
-    const std::vector<std::vector<std::uint8_t>> originals{
-        HandMadeBmp(4, 2, 8, 1, 16, {0, 3, 5, 5, 5, 0, 1, 9, 0, 0, 0, 2, 2, 0, 2, 7, 0, 1}),
-        HandMadeBmp(4, 2, 4, 2, 16, {4, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 0, 0, 1}),
-        HandMadeBmp(3, 2, 24, 0, 0, std::vector<std::uint8_t>(24, 0x5A)),
-        HandMadeBmp(2, 2, 16, 3, 0, std::vector<std::uint8_t>(8, 0xA5), {0xF800, 0x07E0, 0x001F}),
-        HandMadeBmp(5, 3, 1, 0, 2, std::vector<std::uint8_t>(12, 0x81)),
-    };
-    std::uint32_t random = 12345;
-    auto next = [&random] { return random = random * 1103515245u + 12345u; };
-    int loaded = 0, refused = 0;
-    for (const auto& original : originals) {
-        std::vector<std::vector<std::uint8_t>> damaged;
-        for (std::size_t at = 0; at < original.size(); ++at)
-            for (int value : {0x00, 0xFF, original[at] + 1, original[at] ^ 0x80}) {
-                damaged.push_back(original);
-                damaged.back()[at] = static_cast<std::uint8_t>(value);
-            }
-        for (int i = 0; i < 200; ++i) {
-            damaged.push_back(original);
-            for (int hits = 1 + next() % 4; hits > 0; --hits)
-                damaged.back()[next() % original.size()] = static_cast<std::uint8_t>(next() >> 16);
-            if (next() % 3 == 0) damaged.back().resize(1 + next() % original.size());
-        }
-        for (const auto& file : damaged) {
-            LoadCall load("", kFormatIdBMP, &file);
-            ASSERT_TRUE(load.result == RCOK || load.result == BADI || load.result == OMEM)
-                << std::hex << load.result;
-            ASSERT_EQ(load.exchange.pages.size(), load.result == RCOK ? 1u : 0u);
-            (load.result == RCOK ? loaded : refused) += 1;
-        }
-    }
-    EXPECT_GT(loaded, 0);
-    EXPECT_GT(refused, 0);
-}
-
 TEST_F(QbmpTest, QueryOfABadHeaderStillHandsBackADefaultRecord) {
     const std::string path = Write("bad.bmp", {'B', 'M', 0, 0});
     ImageDataExchange query;
@@ -368,7 +330,7 @@ TEST_F(QbmpTest, AnswersMissingFilesAndForeignFormats) {
     EXPECT_EQ(LoadCall(TempDrive::WindowsPath("absent.bmp")).result, MISS);
     const std::string path = Write("a.bmp", HandMadeBmp(1, 1, 24, 0, 0, {1, 2, 3, 0}));
     EXPECT_EQ(LoadCall(path, 3).result, NSUP);
-    EXPECT_EQ(LoadCall(path, kFormatIdClipboard).result, NSUP);  // clipboard files: not yet
+    EXPECT_EQ(LoadCall(path, kFormatIdClipboard).result, BADI);  // a BMP is no clipboard file
 
     ImageDataExchange query;
     query.formatId = 0x20000010;
@@ -576,11 +538,68 @@ TEST_F(QbmpTest, SaveWritesTheResolutionAndAnswersBadRequests) {
     const RgbPicture one{1, 1, {1, 2, 3}};
     EXPECT_EQ(SaveCall(TrueColourPage(one), TempDrive::WindowsPath("x.bmp"), 15).result, BADA);
     EXPECT_EQ(SaveCall(nullptr, TempDrive::WindowsPath("x.bmp"), 24).result, IERR);
-    EXPECT_EQ(SaveCall(TrueColourPage(one), TempDrive::WindowsPath("x.bmp"), 24, false,
-                       kFormatIdClipboard).result,
+    EXPECT_EQ(SaveCall(TrueColourPage(one), TempDrive::WindowsPath("x.bmp"), 24, false, 3).result,
               NSUP);
     EXPECT_EQ(SaveCall(TrueColourPage(one), TempDrive::WindowsPath("no\\such\\x.bmp"), 24).result,
               MISS);
+}
+
+TEST_F(QbmpTest, ClipboardFilesCarryTheBitmapBothWays) {
+    const std::vector<RGB32> colours{{0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}};
+    struct Case { const char* name; std::unique_ptr<ImageDataExchange::Page> page; std::uint32_t depth; };
+    Case cases[] = {
+        {"true colour", TrueColourPage(ReferencePicture()), 24},
+        {"palette", IndexedPage(3, 2, 8, {0, 1, 2, 2, 1, 0}, colours), 8},
+        {"5-6-5", TrueColourPage(ReferencePicture()), 16565},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<RGB32> expected = PagePixels(*c.page);
+        const int width = c.page->width;
+        ASSERT_EQ(SaveCall(std::move(c.page), TempDrive::WindowsPath("x.clp"), c.depth, false,
+                           kFormatIdClipboard).result,
+                  RCOK);
+        const std::vector<std::uint8_t> file = testing::ReadBytes(drive_.HostPath("x.clp"));
+        EXPECT_EQ(FileWord(file, 0, 2), 0xC350u);  // "P" 0xC3, the table's signature
+        EXPECT_EQ(FileWord(file, 2, 2), 1u);       // one format:
+        EXPECT_EQ(FileWord(file, 4, 2), 8u);       // the device-independent bitmap
+        EXPECT_EQ(FileWord(file, 10, 4), 93u);
+        EXPECT_EQ(FileWord(file, 6, 4), file.size() - 93);
+        EXPECT_EQ(FileWord(file, 93, 4), 40u);     // its header starts the data
+
+        LoadCall load(TempDrive::WindowsPath("x.clp"), kFormatIdClipboard);
+        ASSERT_EQ(load.result, RCOK);
+        EXPECT_EQ(load.Page().width, width);
+        const std::vector<RGB32> loaded = PagePixels(load.Page());
+        ASSERT_EQ(loaded.size(), expected.size());
+        for (std::size_t i = 0; i < loaded.size(); ++i) {
+            const int tolerance = c.depth == 16565 ? 8 : 0;
+            ASSERT_LE(std::abs(loaded[i].r - expected[i].r), tolerance) << i;
+            ASSERT_LE(std::abs(loaded[i].g - expected[i].g), tolerance) << i;
+            ASSERT_LE(std::abs(loaded[i].b - expected[i].b), tolerance) << i;
+        }
+
+        ImageDataExchange query;
+        query.formatId = kFormatIdClipboard;
+        ImageInfo* info = nullptr;
+        EXPECT_EQ(Qbmp().getFileInfo(TempDrive::WindowsPath("x.clp").c_str(), &query, &info), RCOK);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->width, static_cast<std::uint32_t>(width));
+        EXPECT_STREQ(info->formatName, "CLP - Windows Clipboard File");
+        delete info;
+    }
+
+    // Without a bitmap among its formats, or with one beyond the file: bad image.
+    Bytes noBitmap;
+    noBitmap.U16(0xC350).U16(1).U16(2).U32(10).U32(93);
+    noBitmap.data.resize(120, 0);
+    std::vector<std::uint8_t> beyond = testing::ReadBytes(drive_.HostPath("x.clp"));
+    beyond[10] = 0xFF;
+    for (const auto& file : {noBitmap.data, beyond}) {
+        LoadCall load("", kFormatIdClipboard, &file);
+        EXPECT_EQ(load.result, BADI);
+        EXPECT_EQ(load.exchange.pages.size(), 0u);
+    }
 }
 
 TEST_F(QbmpTest, SavesIntoMemoryWhenAsked) {
@@ -594,6 +613,49 @@ TEST_F(QbmpTest, SavesIntoMemoryWhenAsked) {
     EXPECT_EQ(exchange.memSize, 14u + 40u + 8u);
     EXPECT_EQ(static_cast<const std::uint8_t*>(exchange.memData)[0], 'B');
     std::free(exchange.memData);
+}
+
+TEST_F(QbmpTest, DamagedFilesGiveAResultCodeAndNeverAStrayPage) {
+    // Valid files of several codings, each damaged byte by byte and at random; every
+    // load must end with a code, and only a successful one may leave a page.
+    struct Original { std::int32_t formatId; std::vector<std::uint8_t> bytes; };
+    std::vector<Original> originals{
+        {kFormatIdBMP, HandMadeBmp(4, 2, 8, 1, 16, {0, 3, 5, 5, 5, 0, 1, 9, 0, 0, 0, 2, 2, 0, 2, 7, 0, 1})},
+        {kFormatIdBMP, HandMadeBmp(4, 2, 4, 2, 16, {4, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 0, 0, 1})},
+        {kFormatIdBMP, HandMadeBmp(3, 2, 24, 0, 0, std::vector<std::uint8_t>(24, 0x5A))},
+        {kFormatIdBMP, HandMadeBmp(2, 2, 16, 3, 0, std::vector<std::uint8_t>(8, 0xA5), {0xF800, 0x07E0, 0x001F})},
+        {kFormatIdBMP, HandMadeBmp(5, 3, 1, 0, 2, std::vector<std::uint8_t>(12, 0x81))},
+    };
+    ASSERT_EQ(SaveCall(IndexedPage(3, 2, 4, {0, 1, 2, 2, 1, 0}, {{1, 2, 3, 255}, {4, 5, 6, 255}, {7, 8, 9, 255}}),
+                       TempDrive::WindowsPath("x.clp"), 4, false, kFormatIdClipboard).result,
+              RCOK);
+    originals.push_back({kFormatIdClipboard, testing::ReadBytes(drive_.HostPath("x.clp"))});
+    std::uint32_t random = 12345;
+    auto next = [&random] { return random = random * 1103515245u + 12345u; };
+    int loaded = 0, refused = 0;
+    for (const auto& [formatId, original] : originals) {
+        std::vector<std::vector<std::uint8_t>> damaged;
+        for (std::size_t at = 0; at < original.size(); ++at)
+            for (int value : {0x00, 0xFF, original[at] + 1, original[at] ^ 0x80}) {
+                damaged.push_back(original);
+                damaged.back()[at] = static_cast<std::uint8_t>(value);
+            }
+        for (int i = 0; i < 200; ++i) {
+            damaged.push_back(original);
+            for (int hits = 1 + next() % 4; hits > 0; --hits)
+                damaged.back()[next() % original.size()] = static_cast<std::uint8_t>(next() >> 16);
+            if (next() % 3 == 0) damaged.back().resize(1 + next() % original.size());
+        }
+        for (const auto& file : damaged) {
+            LoadCall load("", formatId, &file);
+            ASSERT_TRUE(load.result == RCOK || load.result == BADI || load.result == OMEM)
+                << std::hex << load.result;
+            ASSERT_EQ(load.exchange.pages.size(), load.result == RCOK ? 1u : 0u);
+            (load.result == RCOK ? loaded : refused) += 1;
+        }
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
 }
 
 }  // namespace
