@@ -40,7 +40,6 @@ void input_shutdown()
     if (mouse_present)
         platform_mouse_close();
     keyboard_present = joystick_present = mouse_present = false;
-    input_close_system();
 }
 
 int read_keyboard()

@@ -33,6 +33,9 @@ void platform_pause_ms(int milliseconds);
 
 // ---- display -------------------------------------------------------------------------
 
+constexpr int SCREEN_WIDTH = 640;
+constexpr int SCREEN_HEIGHT = 480;
+
 // 640 by 480 at 16 bits: the visible (primary) surface and one back buffer.
 int display_open();
 void display_close();
@@ -93,7 +96,6 @@ int audio_status(SoundBuffer* buffer);   // SOUND_PLAYING | SOUND_LOOPING, or 0
 // ---- input -------------------------------------------------------------------------------
 
 int input_open_system();
-void input_close_system();
 
 // Keyboard: 256 bytes by keyboard code, 0x80 while down.
 int platform_keyboard_open();

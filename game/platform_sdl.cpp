@@ -19,8 +19,6 @@ struct Surface {
 
 namespace {
 
-constexpr int SCREEN_WIDTH = 640;
-constexpr int SCREEN_HEIGHT = 480;
 constexpr Uint32 PIXEL_FORMAT = SDL_PIXELFORMAT_RGB565;
 constexpr const char* FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf";
 constexpr int FONT_POINTS = 13;
@@ -540,10 +538,6 @@ int audio_status(SoundBuffer* buffer)
 int input_open_system()
 {
     return SDL_WasInit(SDL_INIT_EVENTS) ? 1 : 0;
-}
-
-void input_close_system()
-{
 }
 
 int platform_keyboard_open()

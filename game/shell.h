@@ -4,8 +4,6 @@
 #include <cstdint>
 
 constexpr int FRAME_PERIOD_MS = 30;
-constexpr int SCREEN_WIDTH = 640;
-constexpr int SCREEN_HEIGHT = 480;
 
 extern std::uint64_t frame_start_tick;
 extern int frame_number;   // frames run so far; the first frame is 1

@@ -71,16 +71,18 @@ bool parse_item(const std::string& item, ScriptLine* line)
     char* end;
     const long number = std::strtol(value.c_str(), &end, 0);
     const bool is_number = !value.empty() && *end == '\0';
+    if (name == "mouse")
+        return parse_pair(value, &line->mouse_x, &line->mouse_y);
+    if (name == "joy") {
+        line->has_joystick = parse_pair(value, &line->joystick_x, &line->joystick_y);
+        return line->has_joystick;
+    }
     if (name == "key" && is_number && number >= 0 && number < 256)
         line->keys.push_back(static_cast<int>(number));
     else if (name == "button" && is_number && number >= 0 && number < 4)
         line->mouse_buttons.push_back(static_cast<int>(number));
     else if (name == "joybutton" && is_number && number >= 0 && number < 32)
         line->joystick_buttons.push_back(static_cast<int>(number));
-    else if (name == "mouse")
-        return parse_pair(value, &line->mouse_x, &line->mouse_y);
-    else if (name == "joy")
-        return line->has_joystick = parse_pair(value, &line->joystick_x, &line->joystick_y);
     else
         return false;
     return true;

@@ -1,6 +1,7 @@
 #include "game/world.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "game/platform.h"
 #include "game/render.h"
@@ -30,7 +31,7 @@ int setup_player(const char* picture_path)
     if (!create_bob(&player, 0, 0, PLAYER_WIDTH, PLAYER_HEIGHT, 1, BOB_SINGLE_FRAME | BOB_VISIBLE))
         return 0;
     load_bob_frame(&player, &picture, 0, 0, 0, BOB_ABSOLUTE_MODE);
-    set_bob_position(&player, 320 - PLAYER_WIDTH / 2, PLAYER_START_Y);
+    set_bob_position(&player, SCREEN_WIDTH / 2 - PLAYER_WIDTH / 2, PLAYER_START_Y);
     set_bob_animation_period(&player, 1);
     unload_bitmap(&picture);
     return 1;
@@ -53,8 +54,9 @@ void banner_step()
     if (world.banner_done)
         return;
     const char* banner = "Reprieve!";
+    const int x = SCREEN_WIDTH / 2 - 4 * static_cast<int>(std::strlen(banner));
     const TextColour blue{0, 0, static_cast<std::uint8_t>(std::rand() % 255)};
-    draw_text(banner, 284, 200, blue, display_back_buffer());
+    draw_text(banner, x, 200, blue, display_back_buffer());
     if (++world.banner_timer > BANNER_FRAMES) {
         world.banner_done = true;
         world.banner_timer = 0;

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int SCREEN_WIDTH = 640;
-constexpr int SCREEN_HEIGHT = 480;
 
 // A 128 by 256 object whose top half is a picture with transparent holes.
 struct Scene {
