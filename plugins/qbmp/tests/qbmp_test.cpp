@@ -339,6 +339,44 @@ TEST_F(QbmpTest, AnswersMissingFilesAndForeignFormats) {
     EXPECT_EQ(info, nullptr);
 }
 
+// Records a library's progress reports; answers false to one chosen report.
+struct ProgressLog {
+    std::vector<int> currents;
+    std::string text;
+    int stopAt = -100;
+    static bool Record(ProgressInfo* info) {
+        auto* log = static_cast<ProgressLog*>(info->userData);
+        log->currents.push_back(info->current);
+        log->text = info->text.c_str();
+        return info->current != log->stopAt;
+    }
+};
+
+TEST_F(QbmpTest, ReportsRowsOfLargePicturesAndStopsOnRequest) {
+    // 400 x 400: two ticks, at rows 0 and 200.
+    const std::vector<std::uint8_t> file = HandMadeBmp(400, 400, 8, 0, 16, std::vector<std::uint8_t>(160000, 3));
+    struct Case { int stopAt; ResultCode result; std::vector<int> currents; };
+    const Case cases[] = {{-100, RCOK, {-1, 0, 200, -2}}, {200, USRA, {-1, 0, 200, -2}}};
+    for (const Case& c : cases) {
+        ProgressLog log;
+        log.stopAt = c.stopAt;
+        ImageDataExchange exchange;
+        exchange.formatId = kFormatIdBMP;
+        exchange.allocPixels = &AllocPixels;
+        exchange.freePixels = &FreePixels;
+        exchange.progress = &ProgressLog::Record;
+        exchange.progressData = &log;
+        exchange.memData = const_cast<std::uint8_t*>(file.data());
+        exchange.memSize = static_cast<std::uint32_t>(file.size());
+        BMPSave options;
+        EXPECT_EQ(Qbmp().loadImageData(nullptr, &exchange, &options), c.result);
+        EXPECT_EQ(log.currents, c.currents);
+        EXPECT_EQ(log.text, "loading...");
+        EXPECT_EQ(exchange.pages.size(), c.result == RCOK ? 1u : 0u);
+        for (ImageDataExchange::Page* page : exchange.pages) page->owns = 1;
+    }
+}
+
 TEST_F(QbmpTest, LoadsFromAMemorySource) {
     const std::vector<std::uint8_t> file = HandMadeBmp(1, 1, 24, 0, 0, {1, 2, 3, 0});
     LoadCall load(TempDrive::WindowsPath("not-read.bmp"), kFormatIdBMP, &file);
