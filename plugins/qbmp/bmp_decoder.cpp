@@ -16,6 +16,7 @@ int PageBits(int fileBits) {
 std::uint8_t Scale(std::uint32_t pixel, const Channel& channel) {
     if (channel.maximum == 0) return 0;
     const std::uint64_t value = (pixel & channel.mask) >> channel.shift;
+    if (channel.maximum == 255) return static_cast<std::uint8_t>(value);  // whole bytes
     return static_cast<std::uint8_t>((value * 255 + channel.maximum / 2) / channel.maximum);
 }
 
