@@ -2,7 +2,6 @@
 #include "imaging/slide.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "imaging/composite.h"
 #include "imaging/metafile.h"
