@@ -1,0 +1,245 @@
+// The JPEG library through dlopen of the built qjpg.so: the JPEG files ImageMagick writes
+// against ImageMagick's own decoding, page depths, resolutions, and damaged files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plugins/support/tests/plugin_test_support.h"
+
+namespace {
+
+using glib::RGB32;
+using plugin_test::LoadCall;
+using plugin_test::QueryCall;
+
+constexpr std::int32_t kJpeg = 0x00000004;
+
+const plugin_test::BoundLibrary& Qjpg() {
+    static const plugin_test::BoundLibrary library("qjpg");
+    return library;
+}
+
+class QjpgTest : public plugin_test::LibraryTest {
+  protected:
+    QjpgTest() : LibraryTest(Qjpg()) {}
+
+    std::vector<std::uint8_t> Bytes(const std::string& hostPath) {
+        return glib::testing::ReadBytes(hostPath);
+    }
+};
+
+TEST_F(QjpgTest, RegistersItsFormatAsTheTableLists) {
+    plugin_test::ExpectEntriesAsBuiltInTable(Qjpg(), "qjpg");
+}
+
+TEST_F(QjpgTest, DecodesTheVariantsImageMagickWritesAsImageMagickDoes) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        int pageBits;
+        int tolerance;  // CMYK goes back to RGB by our rule, not ImageMagick's
+    };
+    const Case cases[] = {
+        {"baseline 4:2:0", {"-quality", "85", "-sampling-factor", "2x2"}, 24, 0},
+        {"baseline 4:4:4", {"-quality", "95", "-sampling-factor", "1x1"}, 24, 0},
+        {"progressive", {"-interlace", "Plane"}, 24, 0},
+        {"restart markers", {"-define", "jpeg:restart-interval=1"}, 24, 0},
+        {"greyscale", {"-colorspace", "Gray"}, 8, 0},
+        {"progressive greyscale", {"-colorspace", "Gray", "-interlace", "Plane"}, 8, 0},
+        {"CMYK", {"-colorspace", "CMYK"}, 24, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string("variant-") + std::to_string(&c - cases) + ".jpg";
+        const std::string host = Magick("jpg:" + file, c.arguments);
+        const std::vector<RGB32> theirs = plugin_test::DecodeRgbaWithMagick(host);
+
+        LoadCall load(Qjpg(), WindowsPath(file), kJpeg);
+        ASSERT_EQ(load.result, glib::RCOK);
+        ASSERT_EQ(load.exchange.pages.size(), 1u);
+        EXPECT_EQ(load.Page().bits, c.pageBits);
+        EXPECT_EQ(load.Page().width, 37);
+        EXPECT_EQ(load.Page().height, 23);
+        EXPECT_TRUE(plugin_test::SamePixels(plugin_test::PagePixels(load.Page()), theirs, 37, c.tolerance));
+        if (c.pageBits == 8) {
+            for (int i = 0; i < 256; ++i) {
+                const auto grey = static_cast<std::uint8_t>(i);
+                ASSERT_EQ(load.Page().palette[i], (RGB32{grey, grey, grey, 255}));
+            }
+        }
+
+        QueryCall query(Qjpg(), WindowsPath(file), kJpeg);
+        ASSERT_EQ(query.result, glib::RCOK);
+        EXPECT_EQ(query.info->width, 37u);
+        EXPECT_EQ(query.info->height, 23u);
+        EXPECT_EQ(query.info->bitsPerPixel, static_cast<std::uint32_t>(c.pageBits));
+        EXPECT_EQ(query.info->pageCount, 1u);
+        EXPECT_EQ(query.info->fileSize, Bytes(host).size());
+        EXPECT_STREQ(query.info->formatName, "JPG - JPEG File Format");
+        EXPECT_GT(query.info->fileTime, 0);
+    }
+}
+
+// The file with its JFIF segment (right after the start marker) replaced by `segment`.
+std::vector<std::uint8_t> WithFirstSegmentReplaced(std::vector<std::uint8_t> file,
+                                                   const std::vector<std::uint8_t>& segment) {
+    EXPECT_EQ(file[3], 0xE0);
+    const std::size_t length = file[4] << 8 | file[5];
+    file.erase(file.begin() + 2, file.begin() + 4 + static_cast<std::ptrdiff_t>(length));
+    file.insert(file.begin() + 2, segment.begin(), segment.end());
+    return file;
+}
+
+TEST_F(QjpgTest, ResolutionComesFromJfifDensityOrExif) {
+    struct Case { const char* name; std::vector<std::string> arguments; double dpiX, dpiY; };
+    const Case cases[] = {
+        {"dots per inch", {"-units", "PixelsPerInch", "-density", "300x150"}, 300.0, 150.0},
+        {"dots per centimetre", {"-units", "PixelsPerCentimeter", "-density", "40"}, 101.6, 101.6},
+        {"aspect ratio only", {"-units", "Undefined", "-density", "2x1"}, 72.0, 72.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string("density-") + std::to_string(&c - cases) + ".jpg";
+        Magick(file, c.arguments);
+        LoadCall load(Qjpg(), WindowsPath(file), kJpeg);
+        ASSERT_EQ(load.result, glib::RCOK);
+        EXPECT_NEAR(load.Page().dpiX, c.dpiX, 0.01);
+        EXPECT_NEAR(load.Page().dpiY, c.dpiY, 0.01);
+        QueryCall query(Qjpg(), WindowsPath(file), kJpeg);
+        EXPECT_NEAR(query.info->dpiX, c.dpiX, 0.01);
+        EXPECT_NEAR(query.info->dpiY, c.dpiY, 0.01);
+    }
+
+    // A camera file: no JFIF segment, an EXIF one saying 180 by 180 dots per inch.
+    const std::vector<std::uint8_t> exif{
+        0xFF, 0xE1, 0, 54, 'E', 'x', 'i', 'f', 0, 0,
+        'M', 'M', 0, 42, 0, 0, 0, 8,  // big-endian, directory at 8
+        0, 2,                          // two entries
+        0x01, 0x1A, 0, 5, 0, 0, 0, 1, 0, 0, 0, 38,
+        0x01, 0x1B, 0, 5, 0, 0, 0, 1, 0, 0, 0, 38,
+        0, 0, 0, 0,                    // no next directory
+        0, 0, 0, 180, 0, 0, 0, 1};
+    const std::vector<std::uint8_t> camera =
+        WithFirstSegmentReplaced(Bytes(Magick("camera-source.jpg", {})), exif);
+    LoadCall load(Qjpg(), "", kJpeg, &camera);
+    ASSERT_EQ(load.result, glib::RCOK);
+    EXPECT_DOUBLE_EQ(load.Page().dpiX, 180.0);
+    EXPECT_DOUBLE_EQ(load.Page().dpiY, 180.0);
+}
+
+TEST_F(QjpgTest, BadFilesGiveBadImageWithoutPageOrConsoleText) {
+    const std::vector<std::uint8_t> good = Bytes(Magick("good.jpg", {"-interlace", "Plane"}));
+    const std::vector<std::uint8_t> goodBaseline = Bytes(Magick("baseline.jpg", {}));
+    auto cut = [](std::vector<std::uint8_t> file, std::size_t keep) {
+        file.resize(keep);
+        return file;
+    };
+    auto scrambled = [](std::vector<std::uint8_t> file) {
+        for (std::size_t at = file.size() / 2; at < file.size() - 2; at += 7) file[at] ^= 0x5A;
+        return file;
+    };
+    struct Case { const char* name; std::vector<std::uint8_t> file; };
+    const Case cases[] = {
+        {"progressive cut in half", cut(good, good.size() / 2)},
+        {"baseline cut in half", cut(goodBaseline, goodBaseline.size() / 2)},
+        {"baseline without its end marker", cut(goodBaseline, goodBaseline.size() - 2)},
+        {"only the start marker", {0xFF, 0xD8, 0xFF}},
+        {"not JPEG at all", {'G', 'I', 'F', '8', '9', 'a'}},
+        {"scrambled entropy data", scrambled(goodBaseline)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("bad.jpg", c.file);
+        std::string printed = plugin_test::StandardErrorDuring([&] {
+            LoadCall load(Qjpg(), path, kJpeg);
+            EXPECT_EQ(load.result, glib::BADI);
+            EXPECT_EQ(load.exchange.pages.size(), 0u);
+        });
+        EXPECT_EQ(printed, "");
+    }
+    const std::string empty = Write("empty.jpg", {});
+    EXPECT_EQ(LoadCall(Qjpg(), empty, kJpeg).result, glib::BADI);
+
+    // A query of a bad header still hands back a record at its defaults.
+    QueryCall query(Qjpg(), Write("bad-header.jpg", {0xFF, 0xD8, 0xFF, 0xC0, 0, 4}), kJpeg);
+    EXPECT_EQ(query.result, glib::BADI);
+    ASSERT_NE(query.info, nullptr);
+    EXPECT_EQ(query.info->width, 0u);
+    EXPECT_EQ(query.info->bitsPerPixel, 0u);
+    EXPECT_EQ(query.info->pageCount, 1u);
+}
+
+// The offset of the frame header's height in a file.
+std::size_t FrameHeaderSize(const std::vector<std::uint8_t>& file) {
+    for (std::size_t at = 2; at + 9 < file.size(); ++at)
+        if (file[at] == 0xFF && (file[at + 1] == 0xC0 || file[at + 1] == 0xC2)) return at + 5;
+    return 0;
+}
+
+TEST_F(QjpgTest, ATinyFileDeclaringAHugePictureFailsCleanly) {
+    for (const char* interlace : {"None", "Plane"}) {
+        SCOPED_TRACE(interlace);
+        std::vector<std::uint8_t> file = Bytes(Magick("huge.jpg", {"-interlace", interlace}));
+        const std::size_t at = FrameHeaderSize(file);
+        ASSERT_NE(at, 0u);
+        for (int i = 0; i < 4; ++i) file[at + i] = 0xFF;  // 65535 x 65535
+        LoadCall load(Qjpg(), "", kJpeg, &file);
+        EXPECT_TRUE(load.result == glib::OMEM || load.result == glib::BADI) << std::hex << load.result;
+        EXPECT_EQ(load.exchange.pages.size(), 0u);
+    }
+}
+
+TEST_F(QjpgTest, DamagedFilesGiveACodeAndOnlySuccessGivesAPage) {
+    const std::vector<std::uint8_t> original = Bytes(Magick("damaged.jpg", {"-quality", "50"}));
+    std::uint32_t random = 2024;
+    auto next = [&random] { return random = random * 1103515245u + 12345u; };
+    int loaded = 0, refused = 0;
+    for (int i = 0; i < 300; ++i) {
+        std::vector<std::uint8_t> file = original;
+        for (int hits = 1 + next() % 4; hits > 0; --hits)
+            file[next() % file.size()] = static_cast<std::uint8_t>(next() >> 16);
+        if (next() % 3 == 0) file.resize(1 + next() % file.size());
+        LoadCall load(Qjpg(), "", kJpeg, &file);
+        ASSERT_TRUE(load.result == glib::RCOK || load.result == glib::BADI || load.result == glib::OMEM)
+            << std::hex << load.result;
+        ASSERT_EQ(load.exchange.pages.size(), load.result == glib::RCOK ? 1u : 0u);
+        (load.result == glib::RCOK ? loaded : refused) += 1;
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
+}
+
+TEST_F(QjpgTest, ProgressMayStopTheLoad) {
+    const std::string file = "large.jpg";
+    ASSERT_TRUE(glib::testing::Convert({"-size", "800x600", "gradient:red-blue", HostPath(file)}));
+    static int calls;
+    calls = 0;
+    ASSERT_EQ(LoadCall(Qjpg(), WindowsPath(file), kJpeg).result, glib::RCOK);  // no callback
+
+    glib::ImageDataExchange exchange;
+    exchange.formatId = kJpeg;
+    exchange.allocPixels = &glib::AllocPixels;
+    exchange.freePixels = &glib::FreePixels;
+    exchange.progress = [](glib::ProgressInfo* info) { return ++calls < 3 || info->current < 0; };
+    glib::BMPSave options;
+    EXPECT_EQ(Qjpg().loadImageData(WindowsPath(file).c_str(), &exchange, &options), glib::USRA);
+    EXPECT_EQ(exchange.pages.size(), 0u);
+    EXPECT_GE(calls, 3);
+}
+
+TEST_F(QjpgTest, AnswersMissingFilesAndForeignFormats) {
+    EXPECT_EQ(LoadCall(Qjpg(), WindowsPath("absent.jpg"), kJpeg).result, glib::MISS);
+    const std::string path = WindowsPath("a.jpg");
+    Magick("a.jpg", {});
+    EXPECT_EQ(LoadCall(Qjpg(), path, 0x20000010).result, glib::NSUP);
+    QueryCall query(Qjpg(), path, 2);
+    EXPECT_EQ(query.result, glib::NSUP);
+    EXPECT_EQ(query.info, nullptr);
+    const std::vector<std::uint8_t> memory = Bytes(HostPath("a.jpg"));
+    LoadCall fromMemory(Qjpg(), WindowsPath("not-read.jpg"), kJpeg, &memory);
+    EXPECT_EQ(fromMemory.result, glib::RCOK);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// Helpers for tests of the format libraries: the built library bound through dlopen,
+// loads and queries as the format manager makes them, pages as 32-bit pixels, and
+// ImageMagick's decoding for comparison.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "formats/plugin_contract.h"
+#include "imaging/tests/test_support.h"
+
+namespace plugin_test {
+
+// The exports of a built library ("qjpg" is bin/qjpg.so).
+struct BoundLibrary {
+    explicit BoundLibrary(const std::string& name);
+    ~BoundLibrary();
+    BoundLibrary(const BoundLibrary&) = delete;
+    BoundLibrary& operator=(const BoundLibrary&) = delete;
+
+    void* module = nullptr;
+    glib::GetFilterInfoFn getFilterInfo = nullptr;
+    glib::GetFileInfoFn getFileInfo = nullptr;
+    glib::LoadImageDataFn loadImageData = nullptr;
+    glib::SaveImageDataFn saveImageData = nullptr;
+};
+
+// A load as the format manager makes it once the format is chosen; from the file, or
+// from memory when `memory` is given.
+struct LoadCall {
+    LoadCall(const BoundLibrary& library, const std::string& windowsPath, std::int32_t formatId,
+             const std::vector<std::uint8_t>* memory = nullptr);
+    ~LoadCall();
+    const glib::ImageDataExchange::Page& Page(std::uint32_t index = 0) const {
+        return *exchange.pages[index];
+    }
+
+    glib::ImageDataExchange exchange;
+    glib::ResultCode result;
+};
+
+// A query; the record is destroyed with the call.
+struct QueryCall {
+    QueryCall(const BoundLibrary& library, const std::string& windowsPath, std::int32_t formatId,
+              const std::vector<std::uint8_t>* memory = nullptr);
+    glib::ImageDataExchange exchange;
+    std::unique_ptr<glib::ImageInfo> info;
+    glib::ResultCode result;
+};
+
+// A page's pixels as 32-bit pixels (alpha kept), whatever its depth.
+std::vector<glib::RGB32> PagePixels(const glib::ImageDataExchange::Page& page);
+
+// Pixels within `tolerance` in every colour byte; alpha compared when `withAlpha`.
+::testing::AssertionResult SamePixels(const std::vector<glib::RGB32>& ours,
+                                      const std::vector<glib::RGB32>& theirs, int width,
+                                      int tolerance, bool withAlpha = false);
+
+// ImageMagick's decoding of every frame of a file as 32-bit pixels (frames one after
+// the other; `coalesce` composes animation frames as a viewer shows them).
+std::vector<glib::RGB32> DecodeRgbaWithMagick(const std::string& hostPath, bool coalesce = false);
+
+// A picture as 32-bit pixels written as a PAM file ImageMagick reads (alpha kept).
+bool WritePam(const std::string& hostPath, int width, int height,
+              const std::vector<glib::RGB32>& pixels);
+
+// A 37 x 23 picture (odd: every row padded) with distinct colours along both axes and,
+// when asked, alpha varying across it.
+std::vector<glib::RGB32> ReferencePixels(int width = 37, int height = 23, bool withAlpha = false);
+
+// The table entries a library registers equal the converter's built-in table's entries
+// for that library, in order.
+void ExpectEntriesAsBuiltInTable(const BoundLibrary& library, const std::string& name);
+
+// Runs a program with arguments; true when it exits with 0.
+bool Run(const std::string& program, const std::vector<std::string>& arguments);
+
+// What was written to the standard error stream while `action` ran.
+std::string StandardErrorDuring(const std::function<void()>& action);
+
+// A test of one library: a temporary drive C and fixture files made by ImageMagick
+// from the reference picture.
+class LibraryTest : public ::testing::Test {
+  protected:
+    explicit LibraryTest(const BoundLibrary& library) : library_(library) {}
+    void SetUp() override { ASSERT_NE(library_.module, nullptr) << "library not built"; }
+
+    // Writes the bytes as drive C's `name`; returns its Windows path.
+    std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes);
+    // ImageMagick turns the reference picture (with alpha when asked) into `target`
+    // ("png24:a.png") with the arguments before it; returns the file's host path.
+    std::string Magick(const std::string& target, const std::vector<std::string>& arguments,
+                       bool withAlpha = false);
+    std::string HostPath(const std::string& name) const { return drive_.HostPath(name); }
+    static std::string WindowsPath(const std::string& name) {
+        return glib::testing::TempDrive::WindowsPath(name);
+    }
+
+    const BoundLibrary& library_;
+    glib::testing::TempDrive drive_;
+};
+
+}  // namespace plugin_test
