@@ -3,13 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace {
-
-void append_argument(gen::array_ptr<gen::string>& arguments, std::string_view text) {
-    arguments.append(new gen::string(text.data(), static_cast<std::uint32_t>(text.size())));
-}
-
-}  // namespace
+#include "converter/text_and_files.h"
 
 gen::array_ptr<gen::string> split_arguments(int argc, const char* const* argv) {
     gen::array_ptr<gen::string> arguments;
@@ -19,7 +13,7 @@ gen::array_ptr<gen::string> split_arguments(int argc, const char* const* argv) {
             if (c == '/' || c == '>') c = '\\';
         }
         if (element.find(' ') == std::string::npos) {
-            append_argument(arguments, element);
+            arguments.append(new gen::string(to_gen_string(element)));
             continue;
         }
         std::string_view rest = element;
@@ -28,7 +22,7 @@ gen::array_ptr<gen::string> split_arguments(int argc, const char* const* argv) {
             if (start == std::string_view::npos) break;
             rest.remove_prefix(start);
             const std::size_t end = rest.find(' ');
-            append_argument(arguments, rest.substr(0, end));
+            arguments.append(new gen::string(to_gen_string(rest.substr(0, end))));
             rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
         }
     }

@@ -37,7 +37,8 @@ std::string folder_of(std::string_view path) {
     return std::string(path.substr(0, slash));
 }
 
-// The slides a file writes: (first, last), or false when there are none.
+// The slides a file writes: (first, last), or false when there are none. A first page
+// past the end means the last page, and one before the start the first.
 bool page_range(int slide_count, const glib::BMPSave& save, int& first, int& last) {
     const long long count = save.slideCount;
     if (count == 0 || slide_count <= 0) return false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "converter/text_and_files.h"
 #include "host/ascii_case.h"
 
 namespace {
@@ -67,10 +68,6 @@ std::uint32_t truncate_to_size(float number) {
     return static_cast<std::uint32_t>(number);
 }
 
-gen::string make_string(std::string_view text) {
-    return gen::string(text.data(), static_cast<std::uint32_t>(text.size()));
-}
-
 void append_task(ParseState& state, StepKind kind, void* params) {
     state.batch.tasks.append(new TASK(kind, params));
 }
@@ -113,7 +110,7 @@ void add_colour_step(ParseState& state, StepKind kind, const std::uint8_t colour
 // ---- sources and destinations ----------------------------------------------------------
 
 void set_source(ParseState& state, const Argument& argument) {
-    state.batch.source_folder = make_string(argument.original_value);
+    state.batch.source_folder = to_gen_string(argument.original_value);
 }
 
 void set_dest_folder(ParseState& state, const Argument& argument) {
@@ -123,19 +120,19 @@ void set_dest_folder(ParseState& state, const Argument& argument) {
 void set_dest_file(ParseState& state, const Argument& argument) {
     const std::string_view path = argument.original_value;
     if (path.empty()) return;
-    state.batch.dest_file = make_string(path);
+    state.batch.dest_file = to_gen_string(path);
     const std::size_t slash = path.rfind('\\');
     state.batch.dest_folder =
         normalise_dest_folder(slash == std::string_view::npos ? path : path.substr(0, slash));
 }
 
 void set_list_file(ParseState& state, const Argument& argument) {
-    state.batch.list_file = make_string(argument.original_value);
+    state.batch.list_file = to_gen_string(argument.original_value);
 }
 
 void set_unite(ParseState& state, const Argument& argument) {
     state.batch.unite = 1;
-    state.batch.unite_name = make_string(argument.original_value);
+    state.batch.unite_name = to_gen_string(argument.original_value);
 }
 
 // ---- save options ----------------------------------------------------------------------
@@ -448,7 +445,7 @@ void apply_rewrite(Rewrite rewrite, std::string& lower) {
 
 gen::string normalise_dest_folder(std::string_view folder) {
     if (folder.ends_with('\\')) folder.remove_suffix(1);
-    gen::string normalised = make_string(folder);
+    gen::string normalised = to_gen_string(folder);
     if (folder.ends_with(':')) normalised.append('\\');
     return normalised;
 }

@@ -4,15 +4,8 @@
 #include <vector>
 
 #include "converter/sources.h"
+#include "converter/text_and_files.h"
 #include "host/host.h"
-
-namespace {
-
-gen::string make_string(std::string_view text) {
-    return gen::string(text.data(), static_cast<std::uint32_t>(text.size()));
-}
-
-}  // namespace
 
 // Only a "." inside the file name counts, not one in a folder name, and not the first
 // character of the name.
@@ -24,7 +17,7 @@ std::string_view strip_extension(std::string_view path) {
 }
 
 gen::string replace_extension(std::string_view path, std::string_view ext) {
-    gen::string result = make_string(strip_extension(path));
+    gen::string result = to_gen_string(strip_extension(path));
     result.append(ext.data(), static_cast<std::uint32_t>(ext.size()));
     return result;
 }
@@ -62,11 +55,11 @@ bool ensure_folder(std::string_view folder) {
 }
 
 gen::string unique_name(std::string_view path, std::string_view ext) {
-    if (!host::file_exists(path)) return make_string(path);
+    if (!host::file_exists(path)) return to_gen_string(path);
     const std::string base(strip_extension(path));
     for (unsigned long n = 1;; ++n) {
         const std::string candidate = base + "(" + std::to_string(n) + ")" + std::string(ext);
-        if (!host::file_exists(candidate)) return make_string(candidate);
+        if (!host::file_exists(candidate)) return to_gen_string(candidate);
     }
 }
 

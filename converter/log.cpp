@@ -1,9 +1,9 @@
 #include "converter/log.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "converter/destinations.h"
+#include "converter/text_and_files.h"
 #include "host/host.h"
 
 namespace {
@@ -53,9 +53,9 @@ std::string windows_version_text() { return windows_version_text(host::system_ve
 
 void start_log(MessageWriter& writer, std::string_view log_path, std::string_view folder,
                int argc, const char* const* argv) {
-    writer.log_path = gen::string(log_path.data(), static_cast<std::uint32_t>(log_path.size()));
+    writer.log_path = to_gen_string(log_path);
     if (log_path.empty() || !ensure_folder(folder)) return;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(host::open_file(log_path, "w"), std::fclose);
+    const FileHandle file = open_host_file(log_path, "w");
     if (!file) return;
     std::string block = "\n -----------  start log  -----------";
     block += "\n  Windows version:";
@@ -76,7 +76,6 @@ void start_log(MessageWriter& writer, std::string_view log_path, std::string_vie
 
 void end_log(MessageWriter& writer) {
     if (writer.log_path.empty()) return;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(host::open_file(writer.log_path.view(), "a+"),
-                                                         std::fclose);
+    const FileHandle file = open_host_file(writer.log_path.view(), "a+");
     if (file) std::fputs("\n -----------  end log  -----------\n", file.get());
 }

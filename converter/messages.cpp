@@ -1,8 +1,8 @@
 #include "converter/messages.h"
 
 #include <cstdarg>
-#include <memory>
 
+#include "converter/text_and_files.h"
 #include "host/host.h"
 
 std::string format_text(const char* format, ...) {
@@ -25,7 +25,7 @@ void MessageWriter::write_text(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), console_);
     std::fflush(console_);
     if (log_path.empty()) return;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> log(host::open_file(log_path.view(), "a+"), std::fclose);
+    const FileHandle log = open_host_file(log_path.view(), "a+");
     if (log) std::fwrite(text.data(), 1, text.size(), log.get());
 }
 

@@ -37,7 +37,6 @@ int run_picmill(int argc, const char* const* argv) {
 
     const gen::array_ptr<gen::string> arguments = split_arguments(argc, argv);
     glib::BMPSave save;
-    save.bitsPerPixel = 24;
     BATCH_OPTIONS batch;
     parse_command_line(save, batch, arguments);
     batch.out_ext = ".bmp";

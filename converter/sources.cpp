@@ -3,19 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 
+#include "converter/text_and_files.h"
 #include "host/ascii_case.h"
 
 namespace {
 
 // A list file is read in pieces of at most this many characters.
 constexpr int kMaxPathLength = 259;
-
-gen::string make_string(std::string_view text) {
-    return gen::string(text.data(), static_cast<std::uint32_t>(text.size()));
-}
 
 // Whole paths compared byte by byte after ASCII lower-casing.
 bool path_before(const std::string& a, const std::string& b) {
@@ -48,7 +44,7 @@ gen::string join_path(std::string_view folder, std::string_view name) {
     std::string path(folder);
     path += '\\';
     path += name;
-    return make_string(path);
+    return to_gen_string(path);
 }
 
 std::vector<host::FoundEntry> folder_entries(std::string_view folder, std::string_view pattern) {
@@ -67,7 +63,7 @@ gen::array_ptr<gen::string> build_masks(const BATCH_OPTIONS& batch) {
 }
 
 void read_list_file(std::string_view path, gen::array_ptr<gen::string>& masks) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(host::open_file(path, "rt"), std::fclose);
+    const FileHandle file = open_host_file(path, "rt");
     if (!file) return;
     char line[kMaxPathLength + 1];
     while (std::fgets(line, sizeof line, file.get()) != nullptr) {
@@ -81,11 +77,11 @@ void read_list_file(std::string_view path, gen::array_ptr<gen::string>& masks) {
 
 void split_mask(std::string_view mask, gen::string& folder, gen::string& pattern) {
     const std::size_t slash = mask.rfind('\\');
-    pattern = make_string(slash == std::string_view::npos ? mask : mask.substr(slash + 1));
+    pattern = to_gen_string(slash == std::string_view::npos ? mask : mask.substr(slash + 1));
     if (slash != std::string_view::npos && slash > 0) {
-        folder = make_string(mask.substr(0, slash));
+        folder = to_gen_string(mask.substr(0, slash));
     } else {
-        folder = make_string(host::working_directory());
+        folder = to_gen_string(host::working_directory());
     }
     if (folder.view().ends_with(':')) folder.append('\\');
     if (pattern.empty()) pattern = "*.*";
@@ -98,7 +94,7 @@ void find_files(gen::array_ptr<gen::string>& files, std::string_view folder,
     if (!host::folder_exists(folder) || !host::is_readable(folder)) return;
     std::vector<std::string> found = entry_paths(folder, pattern, false);
     sort_paths(found, sort_order);
-    for (const std::string& path : found) files.append(new gen::string(make_string(path)));
+    for (const std::string& path : found) files.append(new gen::string(to_gen_string(path)));
     if (!recurse) return;
     std::vector<std::string> subfolders = entry_paths(folder, "*.*", true);
     sort_paths(subfolders, sort_order);
