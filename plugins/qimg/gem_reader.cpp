@@ -1,0 +1,201 @@
+// GEM IMG: lines of 1, 4 or 8 bit planes in pattern, literal and solid packets, with
+// vertical replication of lines.
+#include <algorithm>
+#include <cstring>
+
+#include "plugins/qimg/readers.h"
+
+namespace glib::qimg {
+namespace {
+
+constexpr std::uint32_t kBlack = 0xFF000000;
+constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+
+// The 16 colours of four-plane pictures, as 32-bit pixel values.
+constexpr std::uint32_t kSixteenColours[16] = {
+    0xFFFFFFFF, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF,
+    0xFF00FFFF, 0xFFAAAAAA, 0xFF555555, 0xFFAA0000, 0xFF00AA00, 0xFFAAAA00,
+    0xFF0000AA, 0xFFAA00AA, 0xFF00AAAA, 0xFF000000,
+};
+
+RGB32 PixelOf(std::uint32_t value) {
+    return RGB32{static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                 static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+}
+
+struct GemHeader {
+    std::uint16_t headerWords = 0;
+    std::uint16_t planes = 0;
+    std::uint16_t patternLength = 0;
+    int width = 0;
+    int height = 0;
+};
+
+bool ReadHeader(ByteInput& input, GemHeader& header) {
+    std::uint8_t bytes[16];
+    if (!input.ReadAll(bytes, sizeof bytes) || BigEndian16(bytes) != 1) return false;
+    header.headerWords = BigEndian16(bytes + 2);
+    header.planes = BigEndian16(bytes + 4);
+    header.patternLength = BigEndian16(bytes + 6);
+    header.width = BigEndian16(bytes + 12);
+    header.height = BigEndian16(bytes + 14);
+    return true;
+}
+
+// Decodes the packets of one line into line[0, lineBytes); bytes past the line are
+// dropped. Returns the line's replication count (1 unless a replication packet came),
+// and sets `ended` when the data ran out.
+class LineDecoder {
+  public:
+    LineDecoder(ByteInput& input, std::size_t lineBytes, std::uint16_t patternLength,
+                std::uint8_t* line, std::uint8_t* pattern)
+        : input_(input), lineBytes_(lineBytes), patternLength_(patternLength), line_(line),
+          pattern_(pattern) {}
+
+    int Decode(bool& ended) {
+        int replication = 1;
+        produced_ = 0;
+        std::memset(line_, 0, lineBytes_);
+        while (produced_ < lineBytes_) {
+            const int b = input_.Byte();
+            if (b < 0) break;
+            if (b == 0x00) {
+                const int count = input_.Byte();
+                if (count < 0) break;
+                if (count == 0) {
+                    const int marker = input_.Byte();
+                    if (marker < 0) break;
+                    if (marker == 0xFF) {
+                        const int lines = input_.Byte();
+                        if (lines < 0) break;
+                        replication = lines;
+                        continue;
+                    }
+                    // A pattern run of no repetitions: its pattern bytes are passed over,
+                    // the one just read being the first.
+                    if (patternLength_ > 1) input_.Skip(patternLength_ - 1u);
+                    continue;
+                }
+                if (!input_.ReadAll(pattern_, patternLength_)) break;
+                for (int i = 0; i < count && produced_ < lineBytes_; ++i) Append(pattern_, patternLength_);
+            } else if (b == 0x80) {
+                const int count = input_.Byte();
+                if (count < 0) break;
+                std::uint8_t literal[255];
+                const std::size_t got = input_.Read(literal, static_cast<std::size_t>(count));
+                Append(literal, got);
+                if (got < static_cast<std::size_t>(count)) break;
+            } else {
+                const std::size_t count = std::min<std::size_t>(b & 0x7F, lineBytes_ - produced_);
+                std::memset(line_ + produced_, (b & 0x80) ? 0xFF : 0x00, count);
+                produced_ += count;
+            }
+        }
+        ended = input_.Ended();
+        return replication;
+    }
+
+    std::size_t Produced() const { return produced_; }
+
+  private:
+    void Append(const std::uint8_t* bytes, std::size_t count) {
+        const std::size_t kept = std::min(count, lineBytes_ - produced_);
+        std::memcpy(line_ + produced_, bytes, kept);
+        produced_ += kept;
+    }
+
+    ByteInput& input_;
+    std::size_t lineBytes_;
+    std::uint16_t patternLength_;
+    std::uint8_t* line_;
+    std::uint8_t* pattern_;
+    std::size_t produced_ = 0;
+};
+
+// 8-plane pictures: grey 255 - (the value's bits in reverse order).
+std::uint8_t EightPlaneGrey(unsigned value) {
+    unsigned reversed = 0;
+    for (int bit = 0; bit < 8; ++bit) reversed |= ((value >> bit) & 1u) << (7 - bit);
+    return static_cast<std::uint8_t>(255 - reversed);
+}
+
+// Pixel values of a line of several planes: plane k gives bit k.
+void CombinePlanes(const std::uint8_t* line, std::size_t planeBytes, int planes, int width,
+                   std::uint8_t* values) {
+    for (int x = 0; x < width; ++x) {
+        const int shift = 7 - (x & 7);
+        unsigned value = 0;
+        for (int k = 0; k < planes; ++k)
+            value |= ((line[k * planeBytes + (x >> 3)] >> shift) & 1u) << k;
+        values[x] = static_cast<std::uint8_t>(value);
+    }
+}
+
+}  // namespace
+
+ResultCode ReadGemHeader(VStream& stream, IMGInfo& info) {
+    ByteInput input(stream);
+    GemHeader header;
+    if (!ReadHeader(input, header)) return BADI;
+    info.width = static_cast<std::uint32_t>(header.width);
+    info.height = static_cast<std::uint32_t>(header.height);
+    info.bitsPerPixel = header.planes;
+    info.reserved1 = 1;
+    return RCOK;
+}
+
+ResultCode LoadGem(VStream& stream, ImageDataExchange& exchange) {
+    ByteInput input(stream);
+    GemHeader header;
+    if (!ReadHeader(input, header)) return BADI;
+    // The data starts behind the header, whatever length it gives itself.
+    input.SeekTo(2u * header.headerWords);
+    if (header.planes != 1 && header.planes != 4 && header.planes != 8) return NSUP;
+    if (header.width == 0 || header.height == 0) return BADI;
+
+    const int width = header.width;
+    const std::size_t planeBytes = (static_cast<std::size_t>(width) + 7) / 8;
+    const std::size_t lineBytes = planeBytes * header.planes;
+    PixelBlock block(exchange, width, header.height, 32);
+    if (!block) return OMEM;
+    WorkBuffer line = MakeWorkBuffer(lineBytes);
+    WorkBuffer values = MakeWorkBuffer(static_cast<std::size_t>(width));
+    WorkBuffer pattern = MakeWorkBuffer(header.patternLength);
+    if (!line || !values || !pattern) return OMEM;
+
+    RGB32 colours[256];
+    if (header.planes == 4)
+        for (int v = 0; v < 16; ++v) colours[v] = PixelOf(kSixteenColours[v]);
+    if (header.planes == 8)
+        for (unsigned v = 0; v < 256; ++v) {
+            const std::uint8_t grey = EightPlaneGrey(v);
+            colours[v] = RGB32{grey, grey, grey, 255};
+        }
+    const RGB32 black = PixelOf(kBlack);
+    const RGB32 white = PixelOf(kWhite);
+
+    LineDecoder decoder(input, lineBytes, header.patternLength, line.get(), pattern.get());
+    int uses = 0;
+    bool ended = false;
+    for (int y = 0; y < header.height && !ended; ++y) {
+        if (uses == 0) {
+            uses = decoder.Decode(ended);
+            if (ended && decoder.Produced() == 0) break;
+            if (uses == 0) uses = header.height;  // the line fills the rest of the picture
+            if (header.planes > 1)
+                CombinePlanes(line.get(), planeBytes, header.planes, width, values.get());
+        }
+        --uses;
+        RGB32* out = block.Row32(y);
+        if (header.planes == 1) {
+            for (int x = 0; x < width; ++x)
+                out[x] = (line[x >> 3] >> (7 - (x & 7))) & 1 ? black : white;
+        } else {
+            for (int x = 0; x < width; ++x) out[x] = colours[values[x]];
+        }
+    }
+    DeliverPage(exchange, block, 32);
+    return RCOK;
+}
+
+}  // namespace glib::qimg

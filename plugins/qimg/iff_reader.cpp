@@ -1,0 +1,195 @@
+// IFF pictures: ILBM (bit planes, or 24 planes of true colour) and PBM (a byte per
+// pixel), plain or ByteRun1, with a CMAP palette.
+#include <algorithm>
+#include <cstring>
+
+#include "plugins/qimg/readers.h"
+
+namespace glib::qimg {
+namespace {
+
+constexpr int kTrueColourPlanes = 24;
+constexpr int kMaxPalettePlanes = 8;
+
+bool IsId(const std::uint8_t* bytes, const char* id) { return std::memcmp(bytes, id, 4) == 0; }
+
+struct IffHeader {
+    bool found = false;
+    bool pbm = false;
+    int width = 0;
+    int height = 0;
+    int planes = 0;
+    int compression = 0;
+};
+
+bool ReadForm(ByteInput& input) {
+    std::uint8_t bytes[8];
+    return input.ReadAll(bytes, sizeof bytes) && IsId(bytes, "FORM");
+}
+
+// The form type, the BMHD chunk header and its 20 bytes; false when they are cut short.
+bool ReadBitmapHeader(ByteInput& input, IffHeader& header) {
+    input.SeekTo(input.Position() - 8);
+    std::uint8_t bytes[32];
+    if (!input.ReadAll(bytes, sizeof bytes)) return false;
+    const std::uint32_t chunkBytes = BigEndian32(bytes + 8);
+    if (chunkBytes < 20) return false;
+    header.found = true;
+    header.pbm = IsId(bytes, "PBM ");
+    header.width = BigEndian16(bytes + 12);
+    header.height = BigEndian16(bytes + 14);
+    header.planes = bytes[20];
+    header.compression = bytes[22];
+    return input.Skip(chunkBytes - 20u);
+}
+
+// Past a chunk and its pad byte; false when the data ends.
+bool SkipChunk(ByteInput& input, std::uint32_t chunkBytes) {
+    return input.Skip(std::uint64_t{chunkBytes} + (chunkBytes & 1u)) && !input.Ended();
+}
+
+// Walks the chunks up to BODY: the bitmap header, the palette (a grey ramp over the
+// planes until a CMAP comes) and everything else passed over.
+bool ReadChunks(ByteInput& input, IffHeader& header, RGB32* palette) {
+    if (!ReadForm(input)) return false;
+    for (;;) {
+        std::uint8_t chunk[8];
+        if (!input.ReadAll(chunk, sizeof chunk)) return false;
+        const std::uint32_t chunkBytes = BigEndian32(chunk + 4);
+        if (IsId(chunk, "ILBM") || IsId(chunk, "PBM ")) {
+            if (!ReadBitmapHeader(input, header)) return false;
+            if (header.planes <= kMaxPalettePlanes) {
+                const int entries = 1 << header.planes;
+                const auto step = static_cast<std::uint8_t>(256 / entries);
+                std::uint8_t level = 0;
+                for (int i = 0; i < entries; ++i, level = static_cast<std::uint8_t>(level + step))
+                    palette[i] = RGB32{level, level, level, 255};
+            }
+            if (input.Ended()) return false;
+        } else if (IsId(chunk, "CMAP")) {
+            std::uint8_t map[768];
+            const std::uint32_t kept = std::min<std::uint32_t>(chunkBytes, sizeof map);
+            if (!input.ReadAll(map, kept)) return false;
+            for (std::uint32_t k = 0; k < kept / 3; ++k)
+                palette[k] = RGB32{map[3 * k + 2], map[3 * k + 1], map[3 * k], 255};
+            if (!SkipChunk(input, chunkBytes - kept)) return false;
+        } else if (IsId(chunk, "BODY")) {
+            return true;
+        } else if (!SkipChunk(input, chunkBytes)) {
+            return false;
+        }
+    }
+}
+
+// ByteRun1: c in 0..127 copies c + 1 bytes, -1..-127 repeats the next byte 1 - c
+// times, -128 does nothing. Runs are cut at the end of the buffer.
+void DecodeByteRun1(ByteInput& input, std::uint8_t* out, std::size_t size) {
+    std::size_t produced = 0;
+    while (produced < size) {
+        const int c = input.Byte();
+        if (c < 0) return;
+        const auto control = static_cast<std::int8_t>(c);
+        if (control == -128) continue;
+        if (control >= 0) {
+            const std::size_t count = static_cast<std::size_t>(control) + 1;
+            const std::size_t kept = std::min(count, size - produced);
+            if (input.Read(out + produced, kept) < kept) return;
+            produced += kept;
+            if (kept < count) return;
+        } else {
+            const int value = input.Byte();
+            if (value < 0) return;
+            const std::size_t count = std::min<std::size_t>(1 - control, size - produced);
+            std::memset(out + produced, value, count);
+            produced += count;
+        }
+    }
+}
+
+void ConvertIlbmRow(const std::uint8_t* row, std::size_t planeBytes, int planes, int width,
+                    const RGB32* palette, RGB32* out) {
+    for (int x = 0; x < width; ++x) {
+        const std::uint8_t* byte = row + (x >> 3);
+        const int shift = 7 - (x & 7);
+        std::uint32_t value = 0;
+        for (int k = 0; k < planes; ++k, byte += planeBytes) value |= ((*byte >> shift) & 1u) << k;
+        if (planes == kTrueColourPlanes)
+            out[x] = RGB32{static_cast<std::uint8_t>(value >> 16),
+                           static_cast<std::uint8_t>(value >> 8),
+                           static_cast<std::uint8_t>(value), 255};
+        else
+            out[x] = palette[value];
+    }
+}
+
+}  // namespace
+
+ResultCode ReadIffHeader(VStream& stream, IMGInfo& info) {
+    ByteInput input(stream);
+    if (!ReadForm(input)) return BADI;
+    IffHeader header;
+    std::uint8_t chunk[8];
+    while (input.ReadAll(chunk, sizeof chunk)) {
+        if (IsId(chunk, "ILBM") || IsId(chunk, "PBM ")) {
+            if (!ReadBitmapHeader(input, header)) return BADI;
+            info.width = static_cast<std::uint32_t>(header.width);
+            info.height = static_cast<std::uint32_t>(header.height);
+            info.bitsPerPixel = static_cast<std::uint32_t>(header.planes);
+            info.reserved1 = header.compression != 0 ? 1 : 0;
+            return RCOK;
+        }
+        if (!SkipChunk(input, BigEndian32(chunk + 4))) return BADI;
+    }
+    return BADI;
+}
+
+ResultCode LoadIff(VStream& stream, ImageDataExchange& exchange) {
+    ByteInput input(stream);
+    IffHeader header;
+    RGB32 palette[256] = {};
+    if (!ReadChunks(input, header, palette) || !header.found) return BADI;
+    if (header.width == 0 || header.height == 0) return BADI;
+    // Palette pictures have at most 8 planes; 24 planes are true colour.
+    if (!header.pbm && header.planes > kMaxPalettePlanes && header.planes != kTrueColourPlanes)
+        return NSUP;
+
+    const int width = header.width;
+    const int height = header.height;
+    const std::size_t planeBytes = (static_cast<std::size_t>(width) + 15) / 16 * 2;
+    const std::size_t rowBytes =
+        header.pbm ? static_cast<std::size_t>(width) : planeBytes * header.planes;
+    PixelBlock block(exchange, width, height, 32);
+    if (!block) return OMEM;
+    const bool compressed = header.compression != 0;
+    const std::size_t bodyBytes = compressed ? CheckedBytes(rowBytes, height) : rowBytes;
+    WorkBuffer body = MakeWorkBuffer(bodyBytes);
+    if ((compressed && rowBytes != 0 && bodyBytes == 0) || !body) return OMEM;
+    if (compressed) DecodeByteRun1(input, body.get(), bodyBytes);
+
+    ResultCode result = RCOK;
+    {
+        LoadProgress progress(exchange, width, height);
+        for (int y = 0; y < height; ++y) {
+            if (!progress.BeforeRow(y)) {
+                result = USRA;  // the rows done so far still make the page
+                break;
+            }
+            const std::uint8_t* row = body.get();
+            if (compressed) {
+                row += static_cast<std::size_t>(y) * rowBytes;
+            } else if (!input.ReadAll(body.get(), rowBytes)) {
+                break;  // the data ended: the remaining rows stay transparent black
+            }
+            RGB32* out = block.Row32(y);
+            if (header.pbm) {
+                for (int x = 0; x < width; ++x) out[x] = palette[row[x]];
+            } else {
+                ConvertIlbmRow(row, planeBytes, header.planes, width, palette, out);
+            }
+        }
+    }
+    DeliverPage(exchange, block, 32);
+    return result;
+}
+
+}  // namespace glib::qimg

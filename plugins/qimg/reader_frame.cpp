@@ -1,0 +1,128 @@
+#include "plugins/qimg/reader_frame.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "imaging/image_buffer.h"
+
+namespace glib::qimg {
+
+ByteInput::ByteInput(VStream& stream)
+    : stream_(stream),
+      buffer_(new std::uint8_t[kBlockBytes]),
+      next_(buffer_.get()),
+      end_(buffer_.get()),
+      bufferStart_(static_cast<std::uint64_t>(std::max(stream.Tell(), 0))),
+      length_(static_cast<std::uint64_t>(std::max(stream.Length(), 0))) {}
+
+bool ByteInput::Refill() {
+    bufferStart_ += static_cast<std::uint64_t>(end_ - buffer_.get());
+    next_ = end_ = buffer_.get();
+    const int got = stream_.Read(buffer_.get(), 1, static_cast<int>(kBlockBytes));
+    if (got <= 0) {
+        ended_ = true;
+        return false;
+    }
+    end_ = buffer_.get() + got;
+    return true;
+}
+
+std::size_t ByteInput::Read(std::uint8_t* out, std::size_t count) {
+    std::size_t copied = 0;
+    while (copied < count) {
+        if (next_ == end_ && !Refill()) break;
+        const std::size_t part = std::min(count - copied, static_cast<std::size_t>(end_ - next_));
+        std::memcpy(out + copied, next_, part);
+        next_ += part;
+        copied += part;
+    }
+    return copied;
+}
+
+bool ByteInput::SeekTo(std::uint64_t offset) {
+    if (offset > length_) {
+        ended_ = true;
+        return false;
+    }
+    const std::uint64_t buffered = static_cast<std::uint64_t>(end_ - buffer_.get());
+    if (offset >= bufferStart_ && offset <= bufferStart_ + buffered) {
+        next_ = buffer_.get() + (offset - bufferStart_);
+        return true;
+    }
+    if (!stream_.Seek(static_cast<int>(offset), 0)) {
+        ended_ = true;
+        return false;
+    }
+    bufferStart_ = offset;
+    next_ = end_ = buffer_.get();
+    return true;
+}
+
+bool ByteInput::Skip(std::uint64_t count) {
+    const std::uint64_t target = Position() + count;
+    if (target > length_) {
+        SeekTo(length_);
+        ended_ = true;
+        return false;
+    }
+    return SeekTo(target);
+}
+
+std::size_t CheckedBytes(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+    std::uint64_t product = 0;
+    if (__builtin_mul_overflow(a, b, &product) || __builtin_mul_overflow(product, c, &product) ||
+        product > kMaxBufferBytes)
+        return 0;
+    return static_cast<std::size_t>(product);
+}
+
+WorkBuffer MakeWorkBuffer(std::size_t bytes) {
+    return WorkBuffer(new (std::nothrow) std::uint8_t[std::max<std::size_t>(bytes, 1)]());
+}
+
+void FillGreyRamp(RGB32* palette) {
+    for (int i = 0; i < 256; ++i) {
+        const auto level = static_cast<std::uint8_t>(i);
+        palette[i] = RGB32{level, level, level, 255};
+    }
+}
+
+PixelBlock::PixelBlock(ImageDataExchange& exchange, std::uint64_t width, std::uint64_t height,
+                       int bits)
+    : exchange_(exchange) {
+    const bool fits = width > 0 && height > 0 && width <= kMaxBufferBytes &&
+                      height <= kMaxBufferBytes &&
+                      CheckedBytes(AlignedRowBytes(static_cast<int>(width), bits), height) != 0;
+    if (fits && exchange.allocPixels != nullptr) {
+        pixels_ = static_cast<std::uint8_t*>(
+            exchange.allocPixels(static_cast<int>(width), static_cast<int>(height), bits));
+    }
+    if (pixels_ == nullptr) {
+        if (exchange.freePixels != nullptr) exchange.freePixels(nullptr);
+        return;
+    }
+    width_ = static_cast<int>(width);
+    height_ = static_cast<int>(height);
+    rowBytes_ = AlignedRowBytes(width_, bits);
+}
+
+PixelBlock::~PixelBlock() {
+    if (pixels_ != nullptr && exchange_.freePixels != nullptr) exchange_.freePixels(pixels_);
+}
+
+std::uint8_t* PixelBlock::Take() {
+    std::uint8_t* taken = pixels_;
+    pixels_ = nullptr;
+    return taken;
+}
+
+void DeliverPage(ImageDataExchange& exchange, PixelBlock& block, int bits, const RGB32* palette) {
+    auto* page = new ImageDataExchange::Page;
+    const int width = block.Width();
+    const int height = block.Height();
+    page->SetImage(block.Take(), palette, bits, width, height, false);
+    exchange.pages.append(page);
+}
+
+}  // namespace glib::qimg

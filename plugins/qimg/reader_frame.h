@@ -1,0 +1,133 @@
+// What every qimg reader shares: the information record, buffered reading of the
+// source stream, checked sizes, pixel blocks from the exchange's allocator, the
+// loading progress and the one page a load delivers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "formats/plugin_contract.h"
+#include "foundation/vstream.h"
+#include "imaging/pixel_types.h"
+#include "imaging/progress.h"
+
+namespace glib {
+
+// qimg's information record: an ImageInfo of its own class, so that the converter
+// destroys it with the library's code.
+class IMGInfo : public ImageInfo {
+  public:
+    IMGInfo() : ImageInfo(0) {}
+    ~IMGInfo() override = default;
+};
+
+}  // namespace glib
+
+namespace glib::qimg {
+
+// Reads a VStream in large blocks so that decoders take one byte at a time without a
+// virtual call per byte. Byte() gives -1 once the data has ended.
+class ByteInput {
+  public:
+    explicit ByteInput(VStream& stream);
+    ByteInput(const ByteInput&) = delete;
+    ByteInput& operator=(const ByteInput&) = delete;
+
+    int Byte() {
+        if (next_ == end_ && !Refill()) return -1;
+        return *next_++;
+    }
+    // Copies up to count bytes; the number copied.
+    std::size_t Read(std::uint8_t* out, std::size_t count);
+    // True when all count bytes were there.
+    bool ReadAll(std::uint8_t* out, std::size_t count) { return Read(out, count) == count; }
+    // Moves on by count bytes; false (and at the end) when the data is shorter.
+    bool Skip(std::uint64_t count);
+    // Moves to an offset from the start; false when it lies beyond the data.
+    bool SeekTo(std::uint64_t offset);
+    std::uint64_t Position() const { return bufferStart_ + static_cast<std::uint64_t>(next_ - buffer_.get()); }
+    std::uint64_t Length() const { return length_; }
+    // True once a read asked for bytes beyond the data.
+    bool Ended() const { return ended_; }
+
+  private:
+    static constexpr std::size_t kBlockBytes = 64 * 1024;
+    bool Refill();
+
+    VStream& stream_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::uint8_t* next_;
+    std::uint8_t* end_;
+    std::uint64_t bufferStart_;
+    std::uint64_t length_;
+    bool ended_ = false;
+};
+
+inline std::uint16_t BigEndian16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
+}
+inline std::uint32_t BigEndian32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+inline std::uint16_t LittleEndian16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+// The largest block or buffer a reader asks for: what a 32-bit process could address.
+inline constexpr std::uint64_t kMaxBufferBytes = 0x7FFFFFFF;
+
+// a * b * c when it stays within kMaxBufferBytes; 0 otherwise.
+std::size_t CheckedBytes(std::uint64_t a, std::uint64_t b, std::uint64_t c = 1);
+
+// A zero-filled work buffer from operator new; null when it cannot be had.
+using WorkBuffer = std::unique_ptr<std::uint8_t[]>;
+WorkBuffer MakeWorkBuffer(std::size_t bytes);
+
+// 256 grey entries (i, i, i), alpha 255.
+void FillGreyRamp(RGB32* palette);
+
+// A pixel block from the exchange's allocator, given back through its release unless
+// handed over to a page.
+class PixelBlock {
+  public:
+    // Asks allocPixels for a width x height block at the given bits. A size that does
+    // not fit, or an allocator answering null, leaves the block empty; freePixels is
+    // then called with null as the contract asks.
+    PixelBlock(ImageDataExchange& exchange, std::uint64_t width, std::uint64_t height, int bits);
+    PixelBlock(const PixelBlock&) = delete;
+    PixelBlock& operator=(const PixelBlock&) = delete;
+    ~PixelBlock();
+
+    explicit operator bool() const { return pixels_ != nullptr; }
+    std::uint8_t* Row(int y) const { return pixels_ + static_cast<std::size_t>(y) * rowBytes_; }
+    RGB32* Row32(int y) const { return reinterpret_cast<RGB32*>(Row(y)); }
+    std::size_t RowBytes() const { return rowBytes_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Gives up the block (to a page).
+    std::uint8_t* Take();
+
+  private:
+    ImageDataExchange& exchange_;
+    std::uint8_t* pixels_ = nullptr;
+    std::size_t rowBytes_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+// Appends the one page of a load, holding the block (not owned by the page).
+void DeliverPage(ImageDataExchange& exchange, PixelBlock& block, int bits,
+                 const RGB32* palette = nullptr);
+
+// The loading progress of a reader: "loading..." over the picture's rows.
+class LoadProgress : public RowProgress {
+  public:
+    LoadProgress(const ImageDataExchange& exchange, int width, int height,
+                 Numbering numbering = Numbering::kZeroBased)
+        : RowProgress(exchange.progress, exchange.progressData, "loading...", width, height,
+                      numbering) {}
+};
+
+}  // namespace glib::qimg

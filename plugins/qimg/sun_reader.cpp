@@ -1,0 +1,166 @@
+// SUN raster: plain or byte-encoded rows of 1, 4, 8, 24 or 32 bits, with an optional
+// colour map of three planes.
+#include <algorithm>
+#include <cstring>
+
+#include "plugins/qimg/readers.h"
+
+namespace glib::qimg {
+namespace {
+
+constexpr std::uint32_t kSunMagic = 0x59A66A95;
+constexpr std::uint32_t kTypeByteEncoded = 2;
+constexpr std::uint32_t kMapEqualRgb = 1;
+constexpr std::uint32_t kMaxMapBytes = 768;
+
+struct SunHeader {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t depth = 0;
+    std::uint32_t type = 0;
+    std::uint32_t mapType = 0;
+    std::uint32_t mapLength = 0;
+};
+
+bool ReadHeader(ByteInput& input, SunHeader& header) {
+    std::uint8_t bytes[32];
+    if (!input.ReadAll(bytes, sizeof bytes) || BigEndian32(bytes) != kSunMagic) return false;
+    header.width = BigEndian32(bytes + 4);
+    header.height = BigEndian32(bytes + 8);
+    header.depth = BigEndian32(bytes + 12);
+    header.type = BigEndian32(bytes + 20);
+    header.mapType = BigEndian32(bytes + 24);
+    header.mapLength = BigEndian32(bytes + 28);
+    return header.type <= kTypeByteEncoded;
+}
+
+// Bytes of one stored row, padded to an even count.
+std::uint64_t RowBytes(const SunHeader& header) {
+    const std::uint64_t width = header.width;
+    std::uint64_t bytes = width;
+    if (header.depth == 1) bytes = (width + 7) / 8;
+    if (header.depth == 4) bytes = (width + 1) / 2;
+    if (header.depth == 24) bytes = 3 * width;
+    if (header.depth == 32) bytes = 4 * width;
+    return (bytes + 1) & ~std::uint64_t{1};
+}
+
+// The palette: the colour map when there is one. Without one a 1-bit picture is
+// white with black set bits, as SUN monochrome rasters are meant; other depths get
+// the grey ramp.
+bool ReadPalette(ByteInput& input, const SunHeader& header, RGB32* palette) {
+    FillGreyRamp(palette);
+    if (header.mapType != kMapEqualRgb || header.mapLength == 0) {
+        if (header.depth == 1) {
+            palette[0] = RGB32{255, 255, 255, 255};
+            palette[1] = RGB32{0, 0, 0, 255};
+        }
+        return input.Skip(header.mapLength);
+    }
+    std::uint8_t map[kMaxMapBytes];
+    const std::uint32_t kept = std::min(header.mapLength, kMaxMapBytes);
+    if (!input.ReadAll(map, kept) || !input.Skip(header.mapLength - kept)) return false;
+    const std::uint32_t entries = std::min<std::uint32_t>(header.mapLength / 3, 256);
+    for (std::uint32_t i = 0; i < entries; ++i)
+        palette[i] = RGB32{map[2 * entries + i], map[entries + i], map[i], 255};
+    return true;
+}
+
+// Byte-encoded data: 0x80 0 is one 0x80, 0x80 n v is n + 1 bytes v, any other byte
+// stands for itself. Stops when the buffer is full or the data ends.
+void DecodeByteEncoded(ByteInput& input, std::uint8_t* out, std::size_t size) {
+    std::size_t produced = 0;
+    while (produced < size) {
+        const int c = input.Byte();
+        if (c < 0) return;
+        if (c != 0x80) {
+            out[produced++] = static_cast<std::uint8_t>(c);
+            continue;
+        }
+        const int count = input.Byte();
+        if (count < 0) return;
+        if (count == 0) {
+            out[produced++] = 0x80;
+            continue;
+        }
+        const int value = input.Byte();
+        if (value < 0) return;
+        const std::size_t run = std::min<std::size_t>(static_cast<std::size_t>(count) + 1, size - produced);
+        std::memset(out + produced, value, run);
+        produced += run;
+    }
+}
+
+void ConvertRow(const std::uint8_t* row, RGB32* out, int width, std::uint32_t depth,
+                const RGB32* palette) {
+    switch (depth) {
+        case 1:
+            for (int x = 0; x < width; ++x) out[x] = palette[(row[x >> 3] >> (7 - (x & 7))) & 1];
+            break;
+        case 4:
+            for (int x = 0; x < width; ++x)
+                out[x] = palette[(x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4];
+            break;
+        case 8:
+            for (int x = 0; x < width; ++x) out[x] = palette[row[x]];
+            break;
+        case 24:
+            for (int x = 0; x < width; ++x, row += 3) out[x] = RGB32{row[0], row[1], row[2], 255};
+            break;
+        case 32:
+            for (int x = 0; x < width; ++x, row += 4) out[x] = RGB32{row[0], row[1], row[2], 255};
+            break;
+        default:
+            break;  // other depths stay transparent black
+    }
+}
+
+}  // namespace
+
+ResultCode ReadSunHeader(VStream& stream, IMGInfo& info) {
+    ByteInput input(stream);
+    SunHeader header;
+    if (!ReadHeader(input, header)) return BADI;
+    info.width = header.width;
+    info.height = header.height;
+    info.bitsPerPixel = header.depth;
+    info.reserved1 = header.type == kTypeByteEncoded ? 1 : 0;
+    return RCOK;
+}
+
+ResultCode LoadSun(VStream& stream, ImageDataExchange& exchange) {
+    ByteInput input(stream);
+    SunHeader header;
+    RGB32 palette[256];
+    if (!ReadHeader(input, header) || !ReadPalette(input, header, palette)) return BADI;
+    if (header.width == 0 || header.height == 0) return BADI;
+
+    PixelBlock block(exchange, header.width, header.height, 32);
+    if (!block) return OMEM;
+    const int width = block.Width();
+    const int height = block.Height();
+    const std::size_t rowBytes = CheckedBytes(RowBytes(header), 1);
+    const bool encoded = header.type == kTypeByteEncoded;
+    const std::size_t dataBytes = CheckedBytes(rowBytes, encoded ? height : 1);
+    if (dataBytes == 0) return OMEM;
+    WorkBuffer data = MakeWorkBuffer(dataBytes);
+    if (!data) return OMEM;
+    if (encoded) DecodeByteEncoded(input, data.get(), dataBytes);
+
+    LoadProgress progress(exchange, width, height);
+    for (int y = 0; y < height; ++y) {
+        if (!progress.BeforeRow(y)) return USRA;
+        const std::uint8_t* row = data.get();
+        if (encoded) {
+            row += static_cast<std::size_t>(y) * rowBytes;
+        } else if (!input.ReadAll(data.get(), rowBytes)) {
+            break;  // the data ended: the remaining rows stay as allocated
+        }
+        ConvertRow(row, block.Row32(y), width, header.depth, palette);
+    }
+    progress.End();
+    DeliverPage(exchange, block, 32);
+    return RCOK;
+}
+
+}  // namespace glib::qimg
