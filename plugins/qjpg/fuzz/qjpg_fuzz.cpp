@@ -1,21 +1,8 @@
-// libFuzzer target: the JPEG glue (header facts and decoding) on arbitrary bytes.
-#include <cstddef>
-#include <cstdint>
-
-#include "imaging/image_buffer.h"
+// libFuzzer target: the JPEG glue, header facts and decoding, on arbitrary bytes.
 #include "plugins/qjpg/jpeg_decoder.h"
+#include "plugins/support/fuzz_one_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    plugin_support::SourceBytes source;
-    source.bytes = data;
-    source.size = size;
-    source.length = size;
-    plugin_support::PictureFacts facts;
-    qjpg::ReadJpegFacts(source, facts);
-    glib::ImageDataExchange exchange;
-    exchange.allocPixels = &glib::AllocPixels;
-    exchange.freePixels = &glib::FreePixels;
-    qjpg::DecodeJpeg(source, exchange);
-    for (glib::ImageDataExchange::Page* page : exchange.pages) page->owns = 1;
-    return 0;
+    static constexpr plugin_support::ServedFormat kJpeg{4, "", qjpg::ReadJpegFacts, qjpg::DecodeJpeg};
+    return plugin_support::FuzzOneInput(kJpeg, data, size);
 }

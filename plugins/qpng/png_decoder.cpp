@@ -1,0 +1,190 @@
+// The libpng glue: errors leave through longjmp and become BADI, warnings are dropped,
+// the source is read from memory with every read checked.
+#include "plugins/qpng/png_decoder.h"
+
+#include <csetjmp>
+#include <cstring>
+#include <optional>
+
+#include <png.h>
+
+#include "imaging/progress.h"
+#include "plugins/support/checked_size.h"
+#include "plugins/support/pending_page.h"
+
+namespace qpng {
+namespace {
+
+struct MemoryReader {
+    const std::uint8_t* bytes;
+    std::size_t size;
+    std::size_t at = 0;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
+    auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (length > reader->size - reader->at) png_error(png, "data ends early");
+    std::memcpy(out, reader->bytes + reader->at, length);
+    reader->at += length;
+}
+
+[[noreturn]] void ExitOnError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+// A read struct over the source bytes.
+class PngReader {
+  public:
+    explicit PngReader(const plugin_support::SourceBytes& source)
+        : memory_{source.bytes, source.size} {
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ExitOnError, IgnoreWarning);
+        if (png != nullptr) info = png_create_info_struct(png);
+        if (png != nullptr && info != nullptr) png_set_read_fn(png, &memory_, ReadFromMemory);
+    }
+    ~PngReader() { png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr); }
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+
+    bool Ready() const { return png != nullptr && info != nullptr; }
+
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+
+  private:
+    MemoryReader memory_;
+};
+
+// What the page will be, from the header chunks.
+struct PageShape {
+    int bits = 24;
+    bool indexed = false;  // palette indices or greys
+    bool grey = false;
+};
+
+PageShape ShapeOf(png_structp png, png_infop info) {
+    const int type = png_get_color_type(png, info);
+    const bool transparent = png_get_valid(png, info, PNG_INFO_tRNS) != 0 || (type & PNG_COLOR_MASK_ALPHA);
+    PageShape shape;
+    if (transparent) {
+        shape.bits = 32;
+    } else if (type == PNG_COLOR_TYPE_PALETTE || type == PNG_COLOR_TYPE_GRAY) {
+        shape.bits = 8;
+        shape.indexed = true;
+        shape.grey = type == PNG_COLOR_TYPE_GRAY;
+    }
+    return shape;
+}
+
+plugin_support::PictureFacts FactsOf(png_structp png, png_infop info) {
+    plugin_support::PictureFacts facts;
+    facts.width = png_get_image_width(png, info);
+    facts.height = png_get_image_height(png, info);
+    facts.bitsPerPixel = static_cast<std::uint32_t>(ShapeOf(png, info).bits);
+    png_uint_32 x = 0, y = 0;
+    int unit = 0;
+    if (png_get_pHYs(png, info, &x, &y, &unit) != 0 && unit == PNG_RESOLUTION_METER && x != 0 && y != 0) {
+        facts.dpiX = plugin_support::PerMetreToDpi(x);
+        facts.dpiY = plugin_support::PerMetreToDpi(y);
+    }
+    return facts;
+}
+
+// The transformations that bring every colour type and depth to the page's form.
+void RequestPageForm(png_structp png, png_infop info, const PageShape& shape) {
+    const int type = png_get_color_type(png, info);
+    png_set_scale_16(png);
+    if (shape.indexed) {
+        png_set_packing(png);
+        if (shape.grey) png_set_expand_gray_1_2_4_to_8(png);
+        return;
+    }
+    png_set_expand(png);  // palette to colour, low grey depths to 8, tRNS to alpha
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+}
+
+void CopyPalette(png_structp png, png_infop info, glib::RGB32* palette) {
+    png_colorp colours = nullptr;
+    int count = 0;
+    if (png_get_PLTE(png, info, &colours, &count) == 0) return;
+    for (int i = 0; i < count && i < 256; ++i)
+        palette[i] = glib::RGB32{colours[i].blue, colours[i].green, colours[i].red, 255};
+}
+
+bool ReadFactsGuarded(PngReader& reader, plugin_support::PictureFacts& facts) {
+    if (setjmp(png_jmpbuf(reader.png)) != 0) return false;
+    png_read_info(reader.png, reader.info);
+    facts = FactsOf(reader.png, reader.info);
+    return true;
+}
+
+struct DecodeWork {
+    plugin_support::PendingPage& page;
+    glib::ImageDataExchange& exchange;
+    std::optional<glib::RowProgress> progress;
+    plugin_support::PictureFacts facts;
+    glib::RGB32 palette[256] = {};
+    glib::ResultCode result = glib::RCOK;
+};
+
+bool DecodeGuarded(PngReader& reader, DecodeWork& work) {
+    png_structp png = reader.png;
+    png_infop info = reader.info;
+    if (setjmp(png_jmpbuf(png)) != 0) return false;
+    png_read_info(png, info);
+    work.facts = FactsOf(png, info);
+    const int width = static_cast<int>(work.facts.width);
+    const int height = static_cast<int>(work.facts.height);
+    if (!plugin_support::PageSizeAllowed(work.facts.width, work.facts.height)) {
+        work.result = glib::OMEM;
+        return true;
+    }
+    const PageShape shape = ShapeOf(png, info);
+    RequestPageForm(png, info, shape);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if ((work.result = work.page.Allocate(width, height, shape.bits)) != glib::RCOK) return true;
+    if (png_get_rowbytes(png, info) > work.page.RowBytes()) png_error(png, "unexpected row size");
+    if (shape.grey)
+        plugin_support::FillGreyPalette(work.palette, 256);
+    else if (shape.indexed)
+        CopyPalette(png, info, work.palette);
+    work.progress.emplace(work.exchange.progress, work.exchange.progressData, "loading...", width,
+                          height, glib::RowProgress::Numbering::kZeroBased);
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < height; ++y) {
+            if (pass == passes - 1 && !work.progress->BeforeRow(y)) {
+                work.result = glib::USRA;
+                return true;
+            }
+            png_read_row(png, work.page.Row(y), nullptr);
+        }
+    work.progress->End();
+    png_read_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+glib::ResultCode ReadPngFacts(const plugin_support::SourceBytes& source,
+                              plugin_support::PictureFacts& facts) {
+    PngReader reader(source);
+    if (!reader.Ready()) return glib::OMEM;
+    return ReadFactsGuarded(reader, facts) ? glib::RCOK : glib::BADI;
+}
+
+glib::ResultCode DecodePng(const plugin_support::SourceBytes& source,
+                           glib::ImageDataExchange& exchange) {
+    plugin_support::PendingPage page(exchange);
+    DecodeWork work{page, exchange, {}, {}};
+    PngReader reader(source);
+    if (!reader.Ready()) return glib::OMEM;
+    if (!DecodeGuarded(reader, work)) return glib::BADI;
+    if (work.result != glib::RCOK) return work.result;
+    page.Append(work.palette, work.facts.dpiX, work.facts.dpiY);
+    return glib::RCOK;
+}
+
+}  // namespace qpng

@@ -1,0 +1,207 @@
+// The PNG library through dlopen of the built qpng.so: every colour type and bit depth
+// ImageMagick writes, against ImageMagick's own decoding, page depths, resolution and
+// damaged files.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plugins/support/tests/plugin_test_support.h"
+
+namespace {
+
+using glib::RGB32;
+using plugin_test::LoadCall;
+using plugin_test::QueryCall;
+
+constexpr std::int32_t kPng = 0x20000010;
+
+const plugin_test::BoundLibrary& Qpng() {
+    static const plugin_test::BoundLibrary library("qpng");
+    return library;
+}
+
+class QpngTest : public plugin_test::LibraryTest {
+  protected:
+    QpngTest() : LibraryTest(Qpng()) {}
+};
+
+TEST_F(QpngTest, RegistersItsFormatAsTheTableLists) {
+    plugin_test::ExpectEntriesAsBuiltInTable(Qpng(), "qpng");
+}
+
+// The defines that make ImageMagick write a colour type and bit depth.
+std::vector<std::string> Kind(int colourType, int bitDepth, std::vector<std::string> more = {}) {
+    std::vector<std::string> arguments{"-define", "png:color-type=" + std::to_string(colourType),
+                                       "-define", "png:bit-depth=" + std::to_string(bitDepth)};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+TEST_F(QpngTest, DecodesEveryColourTypeAndDepthAsImageMagickDoes) {
+    struct Case {
+        const char* name;
+        const char* coder;  // png8 picks the smallest palette depth itself
+        std::vector<std::string> arguments;
+        bool withAlpha;     // the source picture has varying alpha
+        int pageBits;
+    };
+    const std::vector<std::string> grey{"-colorspace", "Gray"};
+    const Case cases[] = {
+        {"grey 1 bit", "png", Kind(0, 1, {"-colorspace", "Gray", "-depth", "1"}), false, 8},
+        {"grey 2 bits", "png", Kind(0, 2, {"-colorspace", "Gray", "-depth", "2"}), false, 8},
+        {"grey 4 bits", "png", Kind(0, 4, {"-colorspace", "Gray", "-depth", "4"}), false, 8},
+        {"grey 8 bits", "png", Kind(0, 8, grey), false, 8},
+        {"grey 16 bits", "png", Kind(0, 16, {"-colorspace", "Gray", "-depth", "16"}), false, 8},
+        {"grey and alpha 8 bits", "png", Kind(4, 8, grey), true, 32},
+        {"grey and alpha 16 bits", "png", Kind(4, 16, {"-colorspace", "Gray", "-depth", "16"}), true, 32},
+        {"colour 8 bits", "png", Kind(2, 8), false, 24},
+        {"colour 16 bits", "png", Kind(2, 16, {"-depth", "16"}), false, 24},
+        {"colour and alpha 8 bits", "png", Kind(6, 8), true, 32},
+        {"colour and alpha 16 bits", "png", Kind(6, 16, {"-depth", "16"}), true, 32},
+        {"palette 1 bit", "png8", {"-colors", "2"}, false, 8},
+        {"palette 2 bits", "png8", {"-colors", "4"}, false, 8},
+        {"palette 4 bits", "png8", {"-colors", "16"}, false, 8},
+        {"palette 8 bits", "png8", {"-colors", "200"}, false, 8},
+        {"palette with transparency", "png8", {"-colors", "64"}, true, 32},
+        {"interlaced colour", "png", Kind(2, 8, {"-interlace", "PNG"}), false, 24},
+        {"interlaced palette", "png8", {"-colors", "16", "-interlace", "PNG"}, false, 8},
+        {"interlaced colour and alpha", "png", Kind(6, 16, {"-depth", "16", "-interlace", "PNG"}), true, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string("kind-") + std::to_string(&c - cases) + ".png";
+        const std::string host = Magick(std::string(c.coder) + ":" + file, c.arguments, c.withAlpha);
+        const std::vector<RGB32> theirs = plugin_test::DecodeRgbaWithMagick(host);
+
+        LoadCall load(Qpng(), WindowsPath(file), kPng);
+        ASSERT_EQ(load.result, glib::RCOK);
+        ASSERT_EQ(load.exchange.pages.size(), 1u);
+        EXPECT_EQ(load.Page().bits, c.pageBits);
+        EXPECT_EQ(load.Page().width, 37);
+        EXPECT_EQ(load.Page().height, 23);
+        // 16-bit samples are reduced by rounding; ImageMagick's grey path may end one lower.
+        const bool sixteenBits = std::string(c.name).find("16") != std::string::npos;
+        EXPECT_TRUE(plugin_test::SamePixels(plugin_test::PagePixels(load.Page()), theirs, 37,
+                                            sixteenBits ? 1 : 0, c.pageBits == 32));
+
+        QueryCall query(Qpng(), WindowsPath(file), kPng);
+        ASSERT_EQ(query.result, glib::RCOK);
+        EXPECT_EQ(query.info->width, 37u);
+        EXPECT_EQ(query.info->height, 23u);
+        EXPECT_EQ(query.info->bitsPerPixel, static_cast<std::uint32_t>(c.pageBits));
+        EXPECT_STREQ(query.info->formatName, "PNG - Portable Network Graphic");
+    }
+}
+
+TEST_F(QpngTest, ResolutionComesFromPhysInMetres) {
+    Magick("dense.png", {"-units", "PixelsPerInch", "-density", "300x150"});
+    LoadCall load(Qpng(), WindowsPath("dense.png"), kPng);
+    ASSERT_EQ(load.result, glib::RCOK);
+    EXPECT_NEAR(load.Page().dpiX, 300.0, 0.01);
+    EXPECT_NEAR(load.Page().dpiY, 150.0, 0.02);  // 5906 dots per metre
+    QueryCall query(Qpng(), WindowsPath("dense.png"), kPng);
+    EXPECT_NEAR(query.info->dpiX, 300.0, 0.01);
+
+    Magick("plain.png", {"-define", "png:exclude-chunk=pHYs"});
+    LoadCall plain(Qpng(), WindowsPath("plain.png"), kPng);
+    ASSERT_EQ(plain.result, glib::RCOK);
+    EXPECT_EQ(plain.Page().dpiX, 72.0);
+}
+
+TEST_F(QpngTest, BadFilesGiveBadImageWithoutPageOrConsoleText) {
+    const std::vector<std::uint8_t> good = glib::testing::ReadBytes(Magick("good.png", Kind(2, 8)));
+    auto cut = [&](std::size_t keep) { return std::vector<std::uint8_t>(good.begin(), good.begin() + keep); };
+    const std::size_t pixelData = [&] {
+        for (std::size_t at = 8; at + 8 < good.size(); ++at)
+            if (std::string(good.begin() + at, good.begin() + at + 4) == "IDAT") return at + 4;
+        return std::size_t{0};
+    }();
+    ASSERT_NE(pixelData, 0u);
+    auto flipped = [&](std::size_t at) {
+        std::vector<std::uint8_t> file = good;
+        file[at] ^= 0x40;
+        return file;
+    };
+    struct Case { const char* name; std::vector<std::uint8_t> file; };
+    const Case cases[] = {
+        {"cut in the pixel data", cut(good.size() / 2)},
+        {"cut before the end chunk", cut(good.size() - 12)},
+        {"only the signature", cut(8)},
+        {"header chunk with a wrong checksum", flipped(20)},
+        {"pixel data with a wrong checksum", flipped(pixelData + 10)},
+        {"empty", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("bad.png", c.file);
+        const std::string printed = plugin_test::StandardErrorDuring([&] {
+            LoadCall load(Qpng(), path, kPng);
+            EXPECT_EQ(load.result, glib::BADI);
+            EXPECT_EQ(load.exchange.pages.size(), 0u);
+        });
+        EXPECT_EQ(printed, "");
+    }
+    QueryCall query(Qpng(), Write("bad-header.png", cut(12)), kPng);
+    EXPECT_EQ(query.result, glib::BADI);
+    ASSERT_NE(query.info, nullptr);
+    EXPECT_EQ(query.info->width, 0u);
+    EXPECT_EQ(query.info->pageCount, 1u);
+}
+
+// The chunk checksum (CRC-32 of type and data) of the header chunk, written behind it.
+void FixHeaderChecksum(std::vector<std::uint8_t>& file) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t at = 12; at < 12 + 4 + 13; ++at) {
+        crc ^= file[at];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    crc = ~crc;
+    for (int i = 0; i < 4; ++i) file[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+}
+
+TEST_F(QpngTest, ATinyFileDeclaringAHugePictureFailsCleanly) {
+    std::vector<std::uint8_t> file = glib::testing::ReadBytes(Magick("huge.png", Kind(2, 8)));
+    file[16] = 0, file[17] = 1, file[18] = 0x86, file[19] = 0xA0;  // width 100000
+    file[20] = 0, file[21] = 1, file[22] = 0x86, file[23] = 0xA0;  // height 100000
+    FixHeaderChecksum(file);
+    QueryCall query(Qpng(), "", kPng, &file);
+    ASSERT_EQ(query.result, glib::RCOK);  // the header itself is sound
+    EXPECT_EQ(query.info->width, 100000u);
+    LoadCall load(Qpng(), "", kPng, &file);
+    EXPECT_EQ(load.result, glib::OMEM);
+    EXPECT_EQ(load.exchange.pages.size(), 0u);
+}
+
+TEST_F(QpngTest, DamagedFilesGiveACodeAndOnlySuccessGivesAPage) {
+    const std::vector<std::uint8_t> original =
+        glib::testing::ReadBytes(Magick("png8:damaged.png", {"-colors", "16", "-interlace", "PNG"}));
+    std::uint32_t random = 77;
+    auto next = [&random] { return random = random * 1103515245u + 12345u; };
+    int loaded = 0, refused = 0;
+    for (int i = 0; i < 300; ++i) {
+        std::vector<std::uint8_t> file = original;
+        for (int hits = 1 + next() % 3; hits > 0; --hits)
+            file[next() % file.size()] = static_cast<std::uint8_t>(next() >> 16);
+        if (next() % 3 == 0) file.resize(1 + next() % file.size());
+        if (i % 10 == 0) file = original;
+        LoadCall load(Qpng(), "", kPng, &file);
+        ASSERT_TRUE(load.result == glib::RCOK || load.result == glib::BADI || load.result == glib::OMEM)
+            << std::hex << load.result;
+        ASSERT_EQ(load.exchange.pages.size(), load.result == glib::RCOK ? 1u : 0u);
+        (load.result == glib::RCOK ? loaded : refused) += 1;
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
+}
+
+TEST_F(QpngTest, AnswersMissingFilesAndForeignFormats) {
+    EXPECT_EQ(LoadCall(Qpng(), WindowsPath("absent.png"), kPng).result, glib::MISS);
+    Magick("a.png", {});
+    EXPECT_EQ(LoadCall(Qpng(), WindowsPath("a.png"), 4).result, glib::NSUP);
+    QueryCall query(Qpng(), WindowsPath("a.png"), 0x10);  // the identifier without its bits
+    EXPECT_EQ(query.result, glib::NSUP);
+    EXPECT_EQ(query.info, nullptr);
+}
+
+}  // namespace
