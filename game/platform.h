@@ -29,7 +29,6 @@ void platform_post_quit();
 bool platform_key_down_now(int key_code);
 
 void platform_hide_cursor();
-void platform_pause_ms(int milliseconds);
 
 // ---- display -------------------------------------------------------------------------
 

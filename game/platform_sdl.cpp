@@ -245,11 +245,6 @@ void platform_hide_cursor()
     SDL_ShowCursor(SDL_DISABLE);
 }
 
-void platform_pause_ms(int milliseconds)
-{
-    SDL_Delay(static_cast<Uint32>(milliseconds));
-}
-
 // ---- display -------------------------------------------------------------------------
 
 int display_open()

@@ -1,0 +1,91 @@
+#include "game/platform.h"
+
+#include "game_test_support.h"
+
+namespace {
+
+using namespace game_test;
+
+// The display in SDL's dummy video driver, windowed.
+class GamePlatform : public GameFolder {
+protected:
+    void SetUp() override
+    {
+        GameFolder::SetUp();
+        ASSERT_EQ(platform_open_window("DurA Game Console", true), 1);
+        ASSERT_EQ(display_open(), 1);
+    }
+    void TearDown() override
+    {
+        display_close();
+        platform_close_window();
+        GameFolder::TearDown();
+    }
+
+    // Pixels of the surface equal to `value`.
+    static int count(Surface* surface, std::uint16_t value)
+    {
+        std::uint8_t* pixels;
+        int pitch;
+        EXPECT_EQ(display_lock(surface, &pixels, &pitch), 1);
+        int found = 0;
+        for (int y = 0; y < SCREEN_HEIGHT; ++y)
+            for (int x = 0; x < SCREEN_WIDTH; ++x)
+                found += reinterpret_cast<std::uint16_t*>(pixels + y * pitch)[x] == value;
+        display_unlock(surface);
+        return found;
+    }
+};
+
+TEST_F(GamePlatform, FlipIsRefusedWhileASurfaceIsLocked)
+{
+    std::uint8_t* pixels;
+    int pitch;
+    for (Surface* surface : {display_back_buffer(), display_primary()}) {
+        ASSERT_EQ(display_lock(surface, &pixels, &pitch), 1);
+        EXPECT_EQ(pitch, SCREEN_WIDTH * 2);
+        EXPECT_EQ(display_lock(surface, &pixels, &pitch), 0);
+        EXPECT_EQ(display_flip(), 0);
+        ASSERT_EQ(display_unlock(surface), 1);
+        EXPECT_EQ(display_flip(), 1);
+    }
+    EXPECT_EQ(display_show_primary(), 1);
+}
+
+TEST_F(GamePlatform, TextIsDrawnInItsColourOverWhatIsThere)
+{
+    Surface* screen = display_back_buffer();
+    ASSERT_EQ(display_fill(screen, 0x0841), 1);
+    ASSERT_EQ(display_draw_text(screen, "KILL TOTAL 00012345", 10, 10, 0, 0, 255), 1);
+    const int blue = count(screen, 0x001F);
+    const int background = count(screen, 0x0841);
+    EXPECT_GT(blue, 50);
+    EXPECT_EQ(blue + background, SCREEN_WIDTH * SCREEN_HEIGHT);
+    EXPECT_EQ(display_draw_text(screen, "", 10, 10, 0, 255, 0), 1);
+}
+
+TEST_F(GamePlatform, FillMakesTheSurfaceOneColour)
+{
+    Surface* screen = display_back_buffer();
+    ASSERT_EQ(display_fill(screen, 0xFFFF), 1);
+    ASSERT_EQ(display_fill(screen, 0), 1);
+    EXPECT_EQ(count(screen, 0), SCREEN_WIDTH * SCREEN_HEIGHT);
+}
+
+TEST_F(GamePlatform, SavedFrameIsA24BitBmp)
+{
+    Surface* screen = display_back_buffer();
+    display_fill(screen, 0xF800);
+    const std::string path = (root / "frame.bmp").string();
+    ASSERT_EQ(display_save_bmp(screen, path.c_str()), 1);
+    const std::string file = read_file(path);
+    ASSERT_GT(file.size(), 54u + 3);
+    EXPECT_EQ(file.substr(0, 2), "BM");
+    EXPECT_EQ(static_cast<std::uint8_t>(file[28]), 24);
+    const std::size_t first_pixel = static_cast<std::uint8_t>(file[10]);
+    EXPECT_EQ(static_cast<std::uint8_t>(file[first_pixel + 2]), 255);   // red
+    EXPECT_EQ(static_cast<std::uint8_t>(file[first_pixel]), 0);         // blue
+    EXPECT_EQ(display_save_bmp(screen, (root / "no" / "such" / "folder.bmp").c_str()), 0);
+}
+
+}  // namespace
