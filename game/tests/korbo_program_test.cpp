@@ -210,4 +210,14 @@ TEST_F(GameProgram, GeneratedFighterStandsAt256And350OnBlack)
     EXPECT_EQ(pixels_off_the_fighter(frame, picture_pixels(picture)), 0);
 }
 
+TEST_F(GameProgram, PictureThatCannotBeReadLeavesTheFighterBlank)
+{
+    // "BM" and a header, but far fewer than 32768 pixel bytes.
+    write_file(games / "vadozere.bmp", make_bmp(128, 128, 16, Bytes(500, 0x5A)));
+    ASSERT_EQ(run(62, nullptr, "62"), 0);
+    const DumpedFrame frame(dumps / "frame_0062.bmp");
+    ASSERT_TRUE(frame.valid());
+    EXPECT_EQ(pixels_off_the_fighter(frame, std::vector<std::uint16_t>(128 * 128, 0)), 0);
+}
+
 }  // namespace
