@@ -1,0 +1,188 @@
+// The GIF library through dlopen of the built qgif.so: single pictures and animations
+// ImageMagick writes, each frame against ImageMagick's composed frames, page depths,
+// delays, transparency and damaged files.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plugins/support/tests/plugin_test_support.h"
+
+namespace {
+
+using glib::RGB32;
+using plugin_test::LoadCall;
+using plugin_test::QueryCall;
+
+constexpr std::int32_t kGif = 0x30000003;
+
+const plugin_test::BoundLibrary& Qgif() {
+    static const plugin_test::BoundLibrary library("qgif");
+    return library;
+}
+
+class QgifTest : public plugin_test::LibraryTest {
+  protected:
+    QgifTest() : LibraryTest(Qgif()) {}
+
+    // An animation of five frames on a 37 x 23 screen: the reference picture, then
+    // small frames at offsets disposed of in every way, one with transparent pixels.
+    std::string Animation(const std::vector<std::string>& extra = {}) {
+        Magick("first.gif", {"-colors", "64"});
+        std::vector<std::string> arguments{
+            "-delay", "20", "-dispose", "None", HostPath("first.gif"),
+            "-delay", "35", "-dispose", "Background", "-page", "+5+4", "-size", "10x8", "xc:red",
+            "-dispose", "Previous", "-page", "+20+10", "-size", "12x6", "xc:blue",
+            "-dispose", "None", "-page", "+2+2", "(", "-size", "6x6", "xc:none", "-fill", "yellow",
+            "-draw", "rectangle 0,0 2,2", ")",
+            "-dispose", "None", "-page", "+30+18", "-size", "9x9", "xc:lime"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        arguments.push_back(HostPath("animation.gif"));
+        EXPECT_TRUE(glib::testing::Convert(arguments));
+        return HostPath("animation.gif");
+    }
+};
+
+// ImageMagick keeps the colour of transparent pixels; a page shows them as 0, 0, 0, 0.
+std::vector<RGB32> TransparentAsZero(std::vector<RGB32> pixels) {
+    for (RGB32& p : pixels)
+        if (p.a == 0) p = RGB32{0, 0, 0, 0};
+    return pixels;
+}
+
+TEST_F(QgifTest, RegistersItsFormatAsTheTableLists) {
+    plugin_test::ExpectEntriesAsBuiltInTable(Qgif(), "qgif");
+}
+
+TEST_F(QgifTest, ASinglePaletteFrameIsAnEightBitPage) {
+    struct Case { const char* name; std::string target; std::vector<std::string> arguments; };
+    const Case cases[] = {
+        {"GIF89a", "gif:single.gif", {"-colors", "200"}},
+        {"GIF87a", "gif87:old.gif", {"-colors", "16"}},
+        {"interlaced", "gif:interlaced.gif", {"-colors", "100", "-interlace", "GIF"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string host = Magick(c.target, c.arguments);
+        const std::string name = c.target.substr(c.target.find(':') + 1);
+        LoadCall load(Qgif(), WindowsPath(name), kGif);
+        ASSERT_EQ(load.result, glib::RCOK);
+        ASSERT_EQ(load.exchange.pages.size(), 1u);
+        EXPECT_EQ(load.Page().bits, 8);
+        EXPECT_TRUE(plugin_test::SamePixels(plugin_test::PagePixels(load.Page()),
+                                            plugin_test::DecodeRgbaWithMagick(host), 37, 0));
+        QueryCall query(Qgif(), WindowsPath(name), kGif);
+        ASSERT_EQ(query.result, glib::RCOK);
+        EXPECT_EQ(query.info->width, 37u);
+        EXPECT_EQ(query.info->height, 23u);
+        EXPECT_EQ(query.info->bitsPerPixel, 8u);
+        EXPECT_EQ(query.info->pageCount, 1u);
+        EXPECT_STREQ(query.info->formatName, "GIF - Compuserve GIF");
+    }
+}
+
+TEST_F(QgifTest, TransparentColourBecomesAlpha) {
+    const std::string host = Magick("gif:clear.gif", {"-colors", "32"}, true);
+    LoadCall load(Qgif(), WindowsPath("clear.gif"), kGif);
+    ASSERT_EQ(load.result, glib::RCOK);
+    ASSERT_EQ(load.exchange.pages.size(), 1u);
+    EXPECT_EQ(load.Page().bits, 32);
+    const std::vector<RGB32> theirs = TransparentAsZero(plugin_test::DecodeRgbaWithMagick(host));
+    EXPECT_TRUE(plugin_test::SamePixels(plugin_test::PagePixels(load.Page()), theirs, 37, 0, true));
+    EXPECT_EQ(plugin_test::PagePixels(load.Page())[0].a, 0);  // alpha 0 at the left edge
+}
+
+TEST_F(QgifTest, EveryFrameOfAnAnimationIsAPageAsAViewerShowsIt) {
+    for (const bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "plain");
+        const std::string host =
+            Animation(interlaced ? std::vector<std::string>{"-interlace", "GIF"} : std::vector<std::string>{});
+        const std::vector<RGB32> theirs = TransparentAsZero(plugin_test::DecodeRgbaWithMagick(host, true));
+        LoadCall load(Qgif(), WindowsPath("animation.gif"), kGif);
+        ASSERT_EQ(load.result, glib::RCOK);
+        ASSERT_EQ(load.exchange.pages.size(), 5u);
+        const std::size_t framePixels = 37 * 23;
+        ASSERT_EQ(theirs.size(), framePixels * 5);
+        const std::uint32_t delays[] = {20, 35, 35, 35, 35};
+        for (std::uint32_t i = 0; i < 5; ++i) {
+            SCOPED_TRACE("frame " + std::to_string(i + 1));
+            const auto& page = load.Page(i);
+            EXPECT_EQ(page.bits, 32);
+            EXPECT_EQ(page.width, 37);
+            EXPECT_EQ(page.height, 23);
+            EXPECT_EQ(page.delay, delays[i]);
+            EXPECT_EQ(page.slideGroup, -1);
+            const std::vector<RGB32> frame(theirs.begin() + framePixels * i,
+                                           theirs.begin() + framePixels * (i + 1));
+            EXPECT_TRUE(plugin_test::SamePixels(plugin_test::PagePixels(page), frame, 37, 0, true));
+        }
+        QueryCall query(Qgif(), WindowsPath("animation.gif"), kGif);
+        ASSERT_EQ(query.result, glib::RCOK);
+        EXPECT_EQ(query.info->pageCount, 5u);
+        EXPECT_EQ(query.info->bitsPerPixel, 8u);
+    }
+}
+
+TEST_F(QgifTest, BadFilesGiveBadImageWithoutConsoleText) {
+    const std::vector<std::uint8_t> good = glib::testing::ReadBytes(Animation());
+    auto cut = [&](std::size_t keep) { return std::vector<std::uint8_t>(good.begin(), good.begin() + keep); };
+    struct Case { const char* name; std::vector<std::uint8_t> file; };
+    const Case cases[] = {
+        {"cut in the first frame", cut(good.size() / 3)},
+        {"cut in the last frame", cut(good.size() - 10)},
+        {"without the trailer", cut(good.size() - 1)},
+        {"only the header", cut(13)},
+        {"not GIF", {'G', 'I', 'F', '7', '7', 'a', 0, 0, 0, 0, 0, 0, 0}},
+        {"empty", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("bad.gif", c.file);
+        const std::string printed = plugin_test::StandardErrorDuring([&] {
+            EXPECT_EQ(LoadCall(Qgif(), path, kGif).result, glib::BADI);
+        });
+        EXPECT_EQ(printed, "");
+    }
+    QueryCall query(Qgif(), Write("bad-header.gif", cut(20)), kGif);
+    EXPECT_EQ(query.result, glib::BADI);
+    ASSERT_NE(query.info, nullptr);
+    EXPECT_EQ(query.info->width, 0u);
+    EXPECT_EQ(query.info->pageCount, 1u);
+}
+
+TEST_F(QgifTest, AHugeScreenOfSmallFramesFailsCleanly) {
+    std::vector<std::uint8_t> file = glib::testing::ReadBytes(Animation());
+    file[6] = file[7] = file[8] = file[9] = 0xFF;  // a 65535 x 65535 screen
+    LoadCall load(Qgif(), "", kGif, &file);
+    EXPECT_EQ(load.result, glib::OMEM);
+    EXPECT_EQ(load.exchange.pages.size(), 0u);
+    file[6] = 0x00, file[7] = 0x30, file[8] = 0x00, file[9] = 0x30;  // 12288 x 12288, five frames
+    EXPECT_EQ(LoadCall(Qgif(), "", kGif, &file).result, glib::OMEM);
+}
+
+TEST_F(QgifTest, DamagedFilesGiveACode) {
+    const std::vector<std::uint8_t> original = glib::testing::ReadBytes(Animation());
+    std::uint32_t random = 99;
+    auto next = [&random] { return random = random * 1103515245u + 12345u; };
+    int loaded = 0, refused = 0;
+    for (int i = 0; i < 300; ++i) {
+        std::vector<std::uint8_t> file = original;
+        for (int hits = 1 + next() % 3; hits > 0; --hits)
+            file[next() % file.size()] = static_cast<std::uint8_t>(next() >> 16);
+        if (next() % 3 == 0) file.resize(1 + next() % file.size());
+        LoadCall load(Qgif(), "", kGif, &file);
+        ASSERT_TRUE(load.result == glib::RCOK || load.result == glib::BADI || load.result == glib::OMEM)
+            << std::hex << load.result;
+        (load.result == glib::RCOK ? loaded : refused) += 1;
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
+}
+
+TEST_F(QgifTest, AnswersMissingFilesAndForeignFormats) {
+    EXPECT_EQ(LoadCall(Qgif(), WindowsPath("absent.gif"), kGif).result, glib::MISS);
+    Magick("a.gif", {});
+    EXPECT_EQ(LoadCall(Qgif(), WindowsPath("a.gif"), 3).result, glib::NSUP);  // no property bits
+}
+
+}  // namespace
