@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "game/platform.h"
@@ -225,6 +226,8 @@ int delete_all_sounds()
 
 void load_game_sounds(const char* background, const char* explosion, const char* fire)
 {
+    game_sounds.background = game_sounds.explosion = NO_SOUND;
+    std::fill(std::begin(game_sounds.fire), std::end(game_sounds.fire), NO_SOUND);
     if ((game_sounds.background = load_wav(background)) == NO_SOUND)
         return;
     if ((game_sounds.explosion = load_wav(explosion)) == NO_SOUND)
