@@ -88,6 +88,15 @@ class Film {
     int GetSlideImage(int slideIndex, std::uint8_t** pixels, RGB32** palette,
                       Metafile** metafile);
 
+    // Geometry over a slide range (crop.cpp, resize.cpp). Crop keeps the rectangle
+    // (left, top, width, height) of every slide; false for an empty film or range, a
+    // zero width or height, a rectangle at least as large as the film's extent both
+    // ways, or a stop. Stretch resizes every slide to width x height (0: missing);
+    // false for an empty film or range, a slide that fails, or a stop.
+    bool Crop(int left, int top, int width, int height, int first, int count);
+    bool Stretch(int width, int height, bool smooth, bool keepProportions, int first,
+                 int count);
+
     void SetProgress(ProgressCallback callback, void* userData);
     void GetProgress(ProgressCallback* callback, void** userData) const;
 
