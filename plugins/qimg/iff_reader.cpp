@@ -43,9 +43,9 @@ bool ReadBitmapHeader(ByteInput& input, IffHeader& header) {
     return input.Skip(chunkBytes - 20u);
 }
 
-// Past a chunk and its pad byte; false when the data ends.
-bool SkipChunk(ByteInput& input, std::uint32_t chunkBytes) {
-    return input.Skip(std::uint64_t{chunkBytes} + (chunkBytes & 1u)) && !input.Ended();
+// Past the rest of a chunk of chunkBytes and its pad byte; false when the data ends.
+bool SkipChunk(ByteInput& input, std::uint32_t chunkBytes, std::uint32_t alreadyRead = 0) {
+    return input.Skip(std::uint64_t{chunkBytes} - alreadyRead + (chunkBytes & 1u));
 }
 
 // Walks the chunks up to BODY: the bitmap header, the palette (a grey ramp over the
@@ -72,7 +72,7 @@ bool ReadChunks(ByteInput& input, IffHeader& header, RGB32* palette) {
             if (!input.ReadAll(map, kept)) return false;
             for (std::uint32_t k = 0; k < kept / 3; ++k)
                 palette[k] = RGB32{map[3 * k + 2], map[3 * k + 1], map[3 * k], 255};
-            if (!SkipChunk(input, chunkBytes - kept)) return false;
+            if (!SkipChunk(input, chunkBytes, kept)) return false;
         } else if (IsId(chunk, "BODY")) {
             return true;
         } else if (!SkipChunk(input, chunkBytes)) {
