@@ -106,11 +106,13 @@ std::vector<RGB32> DecodeRgbaWithMagick(const std::string& hostPath, bool coales
 bool WritePam(const std::string& hostPath, int width, int height, const std::vector<RGB32>& pixels) {
     std::FILE* file = std::fopen(hostPath.c_str(), "wb");
     if (file == nullptr) return false;
-    std::fprintf(file, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n",
-                 width, height);
+    bool opaque = true;
+    for (const RGB32& p : pixels) opaque = opaque && p.a == 255;
+    std::fprintf(file, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH %d\nMAXVAL 255\nTUPLTYPE %s\nENDHDR\n",
+                 width, height, opaque ? 3 : 4, opaque ? "RGB" : "RGB_ALPHA");
     for (const RGB32& p : pixels) {
         const std::uint8_t rgba[4] = {p.r, p.g, p.b, p.a};
-        std::fwrite(rgba, 1, 4, file);
+        std::fwrite(rgba, 1, opaque ? 3 : 4, file);
     }
     return std::fclose(file) == 0;
 }

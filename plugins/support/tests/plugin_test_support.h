@@ -65,7 +65,7 @@ std::vector<glib::RGB32> PagePixels(const glib::ImageDataExchange::Page& page);
 // the other; `coalesce` composes animation frames as a viewer shows them).
 std::vector<glib::RGB32> DecodeRgbaWithMagick(const std::string& hostPath, bool coalesce = false);
 
-// A picture as 32-bit pixels written as a PAM file ImageMagick reads (alpha kept).
+// A picture as a PAM file ImageMagick reads: RGB when every pixel is opaque, else RGBA.
 bool WritePam(const std::string& hostPath, int width, int height,
               const std::vector<glib::RGB32>& pixels);
 
