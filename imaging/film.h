@@ -54,6 +54,15 @@ class Film {
                                     std::int32_t formatId, BaseFormatDesc* options);
     virtual ResultCode InsertMemory(const void* block, std::uint32_t length,
                                     std::int32_t formatId, BaseFormatDesc* options, int position);
+    // Clear, then load a reduced picture: the library's thumbnail, or with fallBack
+    // set and no thumbnail from the library the full picture. Layered slides are
+    // merged into one layer, and slides larger than maxWidth x maxHeight are resized
+    // smoothly to fit, keeping their proportions.
+    virtual ResultCode LoadThumbnailFile(const char* path, bool fallBack, int maxWidth,
+                                         int maxHeight);
+    virtual ResultCode LoadThumbnailMemory(const void* block, std::uint32_t length,
+                                           std::int32_t formatId, bool fallBack, int maxWidth,
+                                           int maxHeight);
     virtual ResultCode QueryFile(const char* path, ImageInfo** out);
     virtual ResultCode QueryMemory(const void* block, std::uint32_t length, ImageInfo** out);
     virtual ResultCode SaveFile(const char* path, BaseFormatDesc* options);
@@ -119,6 +128,8 @@ class Film {
     ResultCode Load(const char* path, const void* block, std::uint32_t length,
                     std::int32_t formatId, BaseFormatDesc* options, Placement placement,
                     int position);
+    ResultCode LoadThumbnail(const char* path, const void* block, std::uint32_t length,
+                             std::int32_t formatId, bool fallBack, int maxWidth, int maxHeight);
     ResultCode Save(const char* path, void** block, std::uint32_t* length,
                     BaseFormatDesc* options);
     ResultCode Query(const char* path, const void* block, std::uint32_t length, ImageInfo** out);

@@ -4,6 +4,7 @@
 
 #include "imaging/composite.h"
 #include "imaging/film.h"
+#include "imaging/resize.h"
 
 namespace glib {
 namespace {
@@ -116,6 +117,20 @@ const Layer* FlatLayer(Slide& slide, std::int32_t formatId, gen::array_ptr<Layer
     return merged;
 }
 
+// The exchange of a load or query: the film, its progress, error text, background
+// and flag, and the memory block when there is one.
+void FillExchange(ImageDataExchange& exchange, Film& film, FilmBody& body, const void* block,
+                  std::uint32_t length) {
+    exchange.film = &film;
+    exchange.progress = body.progress;
+    exchange.progressData = body.progressData;
+    exchange.errorText = &body.errorText;
+    exchange.background = body.background;
+    exchange.memData = const_cast<void*>(block);
+    exchange.reserved1 = body.flag;
+    exchange.memSize = block != nullptr ? length : 0;
+}
+
 }  // namespace
 
 void Film::ReportBoundary(int current) {
@@ -137,15 +152,8 @@ ResultCode Film::Load(const char* path, const void* block, std::uint32_t length,
     ReportBoundary(-3);
 
     ImageDataExchange exchange;
-    exchange.film = this;
+    FillExchange(exchange, *this, *body_, block, length);
     exchange.formatId = block != nullptr ? formatId : -1;
-    exchange.progress = body_->progress;
-    exchange.progressData = body_->progressData;
-    exchange.errorText = &body_->errorText;
-    exchange.background = body_->background;
-    exchange.memData = const_cast<void*>(block);
-    exchange.reserved1 = body_->flag;
-    exchange.memSize = block != nullptr ? length : 0;
     const char* source = block != nullptr ? "" : path;
     const ResultCode result = body_->LoadImage(source, &exchange, options);
     if (result != RCOK) {
@@ -167,6 +175,49 @@ ResultCode Film::Load(const char* path, const void* block, std::uint32_t length,
     return RCOK;
 }
 
+ResultCode Film::LoadThumbnail(const char* path, const void* block, std::uint32_t length,
+                               std::int32_t formatId, bool fallBack, int maxWidth,
+                               int maxHeight) {
+    Clear();
+    ReportBoundary(-3);
+    ImageDataExchange exchange;
+    FillExchange(exchange, *this, *body_, block, length);
+    exchange.thumbFallback = fallBack ? 1 : 0;
+    const char* source = block != nullptr ? "" : path;
+    FilterFormatDesc* entry = block != nullptr ? body_->DetectMemory(block, length, formatId)
+                                               : body_->DetectFile(path);
+    entry = body_->BindEntry(entry);
+    ResultCode result = NSUP;
+    if (entry != nullptr) {
+        exchange.formatId = entry->formatId;
+        exchange.allocPixels = &AllocPixels;
+        exchange.freePixels = &FreePixels;
+        BaseFormatDesc options(entry->formatId);
+        if (entry->loadThumbnail != nullptr)
+            result = entry->loadThumbnail(source, &exchange);
+        else if (fallBack)
+            result = entry->loadImageData(source, &exchange, &options);
+    }
+    if (result != RCOK) {
+        for (Page* page : exchange.pages) page->owns = 1;
+        ReportBoundary(-4);
+        return result;
+    }
+
+    SlidesFromPages(exchange.pages, body_->background, source != nullptr ? source : "",
+                    body_->slides);
+    for (Slide* slide : body_->slides) {
+        if (slide->LayerCount() > 1) slide->MergeLayers(0, -1);
+        const Extent extent = slide->GetExtent();
+        if (slide->LayerCount() == 1 && (extent.width > maxWidth || extent.height > maxHeight) &&
+            !Resize(*slide->LayerAt(0), maxWidth, maxHeight, true, true, body_->progress,
+                    body_->progressData))
+            result = OMEM;
+    }
+    ReportBoundary(-4);
+    return result;
+}
+
 ResultCode Film::Save(const char* path, void** block, std::uint32_t* length,
                       BaseFormatDesc* options) {
     if (options == nullptr) return BADA;
@@ -179,14 +230,8 @@ ResultCode Film::Save(const char* path, void** block, std::uint32_t* length,
     ReportBoundary(-3);
 
     ImageDataExchange exchange;
-    exchange.film = this;
-    exchange.formatId = -1;  // the option record names the format of a save
-    exchange.progress = body_->progress;
-    exchange.progressData = body_->progressData;
-    exchange.errorText = &body_->errorText;
-    exchange.background = body_->background;
-    exchange.reserved1 = body_->flag;
-    exchange.memSize = block != nullptr ? 1 : 0;
+    FillExchange(exchange, *this, *body_, nullptr, 0);
+    exchange.memSize = block != nullptr ? 1 : 0;  // asks for the file in memory
     gen::array_ptr<Layer> temporaries(64, 32, true);
 
     ResultCode result = RCOK;
@@ -224,11 +269,7 @@ ResultCode Film::Query(const char* path, const void* block, std::uint32_t length
     body_->errorText.assign("");
     ReportBoundary(-3);
     ImageDataExchange exchange;
-    exchange.film = this;
-    exchange.errorText = &body_->errorText;
-    exchange.background = body_->background;
-    exchange.memData = const_cast<void*>(block);
-    exchange.memSize = block != nullptr ? length : 0;
+    FillExchange(exchange, *this, *body_, block, length);
     const ResultCode result = body_->QueryImage(block != nullptr ? "" : path, &exchange, out);
     ReportBoundary(-4);
     return result;
@@ -254,6 +295,15 @@ ResultCode Film::AppendMemory(const void* block, std::uint32_t length, std::int3
 ResultCode Film::InsertMemory(const void* block, std::uint32_t length, std::int32_t formatId,
                               BaseFormatDesc* options, int position) {
     return Load(nullptr, block, length, formatId, options, Placement::kInsert, position);
+}
+ResultCode Film::LoadThumbnailFile(const char* path, bool fallBack, int maxWidth,
+                                   int maxHeight) {
+    return LoadThumbnail(path, nullptr, 0, -1, fallBack, maxWidth, maxHeight);
+}
+ResultCode Film::LoadThumbnailMemory(const void* block, std::uint32_t length,
+                                     std::int32_t formatId, bool fallBack, int maxWidth,
+                                     int maxHeight) {
+    return LoadThumbnail(nullptr, block, length, formatId, fallBack, maxWidth, maxHeight);
 }
 ResultCode Film::QueryFile(const char* path, ImageInfo** out) {
     return Query(path, nullptr, 0, out);

@@ -338,6 +338,28 @@ TEST_F(ImagingFilm, LoadsAndSavesMemoryBlocks) {
               std::vector<std::uint8_t>(bytes.begin() + 54, bytes.end()));
 }
 
+TEST_F(ImagingFilm, ThumbnailsFallBackToTheFullPictureAndFitTheMaximum) {
+    const std::string source = MagickBmp("t.bmp", {"-type", "TrueColor"});
+    // qbmp makes no thumbnails: without the fall-back flag there is nothing.
+    EXPECT_EQ(film_.LoadThumbnailFile(source.c_str(), false, 10, 10), NSUP);
+    EXPECT_EQ(film_.GetSlideCount(), 0);
+
+    ASSERT_EQ(film_.LoadThumbnailFile(source.c_str(), true, 10, 10), RCOK);
+    ASSERT_EQ(film_.GetSlideCount(), 1);
+    const Extent fitted = film_.GetExtent(0);
+    EXPECT_EQ(fitted.width, 10);  // 37 x 23 fitted into 10 x 10
+    EXPECT_LT(fitted.height, 10);
+    EXPECT_EQ(film_.GetLayerBits(0, 0), 32);
+
+    // A picture within the maximum stays as it is.
+    const std::vector<std::uint8_t> bytes = testing::ReadBytes(drive_.HostPath("t.bmp"));
+    ASSERT_EQ(film_.LoadThumbnailMemory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), -1,
+                                        true, 100, 100),
+              RCOK);
+    EXPECT_EQ(film_.GetExtent(0), (Extent{37, 23}));
+    EXPECT_EQ(film_.GetLayerBits(0, 0), 24);
+}
+
 TEST_F(ImagingFilm, AnEmptyFilmHasNothingToWorkOn) {
     EXPECT_EQ(film_.GetExtent(-1), (Extent{0, 0}));
     EXPECT_EQ(film_.GetLayerCount(-1), -1);
@@ -452,6 +474,17 @@ TEST_F(ImagingFilmPages, RunsOfEqualGroupsBecomeLayeredSlides) {
     EXPECT_EQ(first.delay, 10);                 // from the run's first page
     EXPECT_EQ(first.background, 0xFF000001u);   // from its last page
     EXPECT_STREQ(film_.GetSlide(1)->LayerAt(0)->name.c_str(), "top");
+}
+
+TEST_F(ImagingFilmPages, ThumbnailsComeFromTheLibraryWithLayersMerged) {
+    ASSERT_EQ(film_.LoadThumbnailFile(PagesFile("0 0 0 1 2 2 1 1 1 255 -\n"
+                                                "0 2 0 1 2 2 2 2 2 255 -\n").c_str(),
+                                      false, 100, 100),
+              RCOK);
+    ASSERT_EQ(film_.GetSlideCount(), 1);
+    EXPECT_EQ(film_.GetSlide(0)->delay, 99);  // the library's thumbnail, not its picture
+    EXPECT_EQ(film_.GetLayerCount(0), 1);
+    EXPECT_EQ(film_.GetExtent(0), (Extent{4, 2}));
 }
 
 TEST_F(ImagingFilmPages, AFailingLibraryLeavesTheSlidesAlone) {

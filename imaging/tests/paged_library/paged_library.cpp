@@ -3,7 +3,8 @@
 //   <slideGroup> <x> <y> <visible> <width> <height> <B> <G> <R> <A> <name or ->
 // and a line "fail" ends the load with BADI after the pages read so far. Every page is
 // 32 bits of one colour; page i gets delay 10 + i, resolution 72 + i and the slide
-// background 0xFF000000 + i. Saving writes one line per received page:
+// background 0xFF000000 + i. Its thumbnails are the same pages with delay 99. Saving
+// writes one line per received page:
 //   <slideGroup> <bits> <width> <height> <x> <y> <visible> <name or -> <B> <G> <R> <A>
 #include <cstdio>
 #include <cstring>
@@ -69,6 +70,12 @@ glib::ResultCode LoadImageData(const char* path, glib::ImageDataExchange* exchan
     if (file == nullptr) return glib::MISS;
     const glib::ResultCode result = ReadPages(file, *exchange);
     std::fclose(file);
+    return result;
+}
+
+glib::ResultCode LoadImageThumbnail(const char* path, glib::ImageDataExchange* exchange) {
+    const glib::ResultCode result = LoadImageData(path, exchange, nullptr);
+    for (glib::ImageDataExchange::Page* page : exchange->pages) page->delay = 99;
     return result;
 }
 
