@@ -80,6 +80,10 @@ void ExpectEntriesAsBuiltInTable(const BoundLibrary& library, const std::string&
 // Runs a program with arguments; true when it exits with 0.
 bool Run(const std::string& program, const std::vector<std::string>& arguments);
 
+// Runs a program whose standard output is written to the file; true when it exits with 0.
+bool RunToFile(const std::string& program, const std::vector<std::string>& arguments,
+               const std::string& outputHostPath);
+
 // What was written to the standard error stream while `action` ran.
 std::string StandardErrorDuring(const std::function<void()>& action);
 
