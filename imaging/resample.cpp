@@ -57,7 +57,7 @@ inline void StorePixel(std::uint8_t* out, UInt4 lanes) {
 
 // Each lane truncated toward zero; blends of bytes are never negative.
 inline UInt4 Truncate(Float4 lanes) {
-    return reinterpret_cast<UInt4>(__builtin_convertvector(lanes, Int4));
+    return __builtin_convertvector(__builtin_convertvector(lanes, Int4), UInt4);
 }
 
 bool IsPixelDepth(int bits) {
@@ -315,22 +315,29 @@ int CutWindow(int origin, int window, int limit) {
     return std::max(limit - origin - 1, 0);
 }
 
+// One row of a window blended across: ix x P(px + k) + fx x P(px + k + 1) for k < cw.
+void BlendWindowRow(PixelLanes* out, const std::uint8_t* pixel, int cw, float ix, float fx) {
+    Float4 left = PixelToFloats(pixel);
+    for (int k = 0; k < cw; ++k) {
+        const Float4 right = PixelToFloats(pixel + 4 * static_cast<std::size_t>(k + 1));
+        out[k].lanes = ix * left + fx * right;
+        left = right;
+    }
+}
+
 // Every sample inside the image: the rows are blended across once each and shared by
-// the two samples above and below them.
-UInt4 WindowSum(SourceRows& rows, const Window& w, PixelLanes* previous, PixelLanes* current) {
+// the samples above and below them. Kept out of line so that the sum stays in a
+// register.
+[[gnu::noinline]] UInt4 WindowSum(SourceRows& rows, const Window& w, PixelLanes* above, PixelLanes* below) {
     const float ix = 1.0f - w.fx;
     const float iy = 1.0f - w.fy;
+    const std::size_t offset = 4 * static_cast<std::size_t>(w.px);
+    BlendWindowRow(above, rows.Row(w.py) + offset, w.cw, ix, w.fx);
     UInt4 sum{};
-    for (int r = 0; r <= w.ch; ++r) {
-        const std::uint8_t* pixel = rows.Row(w.py + r) + 4 * static_cast<std::size_t>(w.px);
-        Float4 left = PixelToFloats(pixel);
-        for (int k = 0; k < w.cw; ++k) {
-            const Float4 right = PixelToFloats(pixel + 4 * static_cast<std::size_t>(k + 1));
-            current[k].lanes = ix * left + w.fx * right;
-            left = right;
-            if (r > 0) sum += Truncate(iy * previous[k].lanes + w.fy * current[k].lanes);
-        }
-        std::swap(previous, current);
+    for (int r = 1; r <= w.ch; ++r) {
+        BlendWindowRow(below, rows.Row(w.py + r) + offset, w.cw, ix, w.fx);
+        for (int k = 0; k < w.cw; ++k) sum += Truncate(iy * above[k].lanes + w.fy * below[k].lanes);
+        std::swap(above, below);
     }
     return sum;
 }

@@ -1,0 +1,138 @@
+// Resampling a 4000 x 3000 32-bit picture to the game's 128 x 128, enlarging 128 x 128
+// to 1024 x 1024, and, as the yardstick for the smooth reduction, decoding a JPEG of
+// 4000 x 3000 with libjpeg-turbo. Times are processor time per run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "imaging/image_buffer.h"
+#include "imaging/resample.h"
+
+namespace glib {
+namespace {
+
+constexpr int kWidth = 4000;
+constexpr int kHeight = 3000;
+
+// Times one run by hand in processor time: the machine is shared, so wall-clock time
+// measures the neighbours too.
+template <typename Work>
+void TimeRun(benchmark::State& state, Work work) {
+    const std::clock_t start = std::clock();
+    work();
+    state.SetIterationTime(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
+}
+
+// Photograph-like content: smooth gradients under a little pseudo-random grain.
+std::uint8_t Channel(int x, int y, int channel, std::uint32_t& seed) {
+    seed = seed * 1664525u + 1013904223u;
+    const int grain = static_cast<int>(seed >> 28) - 8;
+    const int base = channel == 0 ? x * 255 / kWidth : channel == 1 ? y * 255 / kHeight : (x + y) * 255 / (kWidth + kHeight);
+    return static_cast<std::uint8_t>(std::min(std::max(base + grain, 0), 255));
+}
+
+// A 32-bit picture of width x height; the buffer owns it.
+void FillPicture(ImageBuffer& picture, int width, int height) {
+    auto* pixels = static_cast<RGB32*>(AllocPixels(width, height, 32));
+    std::uint32_t seed = 1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<std::size_t>(y) * width + x] =
+                RGB32{Channel(x * kWidth / width, y * kHeight / height, 0, seed),
+                      Channel(x * kWidth / width, y * kHeight / height, 1, seed),
+                      Channel(x * kWidth / width, y * kHeight / height, 2, seed), 255};
+    picture.SetPixels32(pixels, width, height, false);
+}
+
+void Resampling(benchmark::State& state, int width, int height, int targetWidth,
+                int targetHeight, bool smooth) {
+    ImageBuffer source;
+    FillPicture(source, width, height);
+    auto* target = static_cast<std::uint8_t*>(AllocPixels(targetWidth, targetHeight, 32));
+    for (auto _ : state) {
+        TimeRun(state, [&] {
+            Resample(source, target, targetWidth, targetHeight, smooth, nullptr, nullptr);
+            benchmark::DoNotOptimize(target);
+        });
+    }
+    FreePixels(target);
+}
+
+void NearestTo128(benchmark::State& state) { Resampling(state, kWidth, kHeight, 128, 128, false); }
+BENCHMARK(NearestTo128)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void SmoothReductionTo128(benchmark::State& state) { Resampling(state, kWidth, kHeight, 128, 128, true); }
+BENCHMARK(SmoothReductionTo128)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void SmoothEnlargement128To1024(benchmark::State& state) { Resampling(state, 128, 128, 1024, 1024, true); }
+BENCHMARK(SmoothEnlargement128To1024)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The same picture as a quality-90 JPEG in memory, made once.
+const std::vector<std::uint8_t>& PictureJpeg() {
+    static const std::vector<std::uint8_t> file = [] {
+        jpeg_compress_struct compressor;
+        jpeg_error_mgr errors;
+        compressor.err = jpeg_std_error(&errors);
+        jpeg_create_compress(&compressor);
+        unsigned char* block = nullptr;
+        unsigned long length = 0;
+        jpeg_mem_dest(&compressor, &block, &length);
+        compressor.image_width = kWidth;
+        compressor.image_height = kHeight;
+        compressor.input_components = 3;
+        compressor.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&compressor);
+        jpeg_set_quality(&compressor, 90, TRUE);
+        jpeg_start_compress(&compressor, TRUE);
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(kWidth) * 3);
+        std::uint32_t seed = 1;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x)
+                for (int c = 0; c < 3; ++c) row[static_cast<std::size_t>(x) * 3 + c] = Channel(x, y, 2 - c, seed);
+            JSAMPROW rows[] = {row.data()};
+            jpeg_write_scanlines(&compressor, rows, 1);
+        }
+        jpeg_finish_compress(&compressor);
+        std::vector<std::uint8_t> bytes(block, block + length);
+        jpeg_destroy_compress(&compressor);
+        std::free(block);
+        return bytes;
+    }();
+    return file;
+}
+
+void JpegDecode4000x3000(benchmark::State& state) {
+    const std::vector<std::uint8_t>& file = PictureJpeg();
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * 3);
+    for (auto _ : state) {
+        TimeRun(state, [&] {
+            jpeg_decompress_struct decompressor;
+            jpeg_error_mgr errors;
+            decompressor.err = jpeg_std_error(&errors);
+            jpeg_create_decompress(&decompressor);
+            jpeg_mem_src(&decompressor, file.data(), static_cast<unsigned long>(file.size()));
+            jpeg_read_header(&decompressor, TRUE);
+            jpeg_start_decompress(&decompressor);
+            while (decompressor.output_scanline < decompressor.output_height) {
+                JSAMPROW rows[] = {pixels.data() + static_cast<std::size_t>(decompressor.output_scanline) *
+                                                       decompressor.output_width * 3};
+                jpeg_read_scanlines(&decompressor, rows, 1);
+            }
+            jpeg_finish_decompress(&decompressor);
+            jpeg_destroy_decompress(&decompressor);
+            benchmark::DoNotOptimize(pixels.data());
+        });
+    }
+    state.counters["jpeg_bytes"] = static_cast<double>(file.size());
+}
+BENCHMARK(JpegDecode4000x3000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+}  // namespace
+}  // namespace glib
+
+BENCHMARK_MAIN();
