@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "formats/plugin_contract.h"
@@ -22,8 +23,7 @@ const char* FormatName(std::int32_t formatId) {
     return formatId == glib::kFormatIdBMP ? "BMP - Windows Bitmap" : "CLP - Windows Clipboard File";
 }
 
-// The bytes of the source: the memory block of the exchange, or the file's first
-// `limit` bytes (all of them when limit is 0).
+// The bytes of a picture's source and what is known of its file.
 struct Source {
     std::vector<std::uint8_t> fileBytes;
     const std::uint8_t* bytes = nullptr;
@@ -32,6 +32,11 @@ struct Source {
     std::int32_t modified = 0;
 };
 
+// Largest file read: no BMP or clipboard file can be longer.
+constexpr std::uint64_t kLongestFile = 0xFFFFFFFFu;
+
+// The memory block of the exchange, or the file's first `limit` bytes (all of them
+// when limit is 0).
 glib::ResultCode ReadSource(const char* path, const glib::ImageDataExchange& exchange,
                             std::size_t limit, Source& source) {
     if (exchange.memSize != 0) {
@@ -53,7 +58,16 @@ glib::ResultCode ReadSource(const char* path, const glib::ImageDataExchange& exc
     source.length = static_cast<std::uint64_t>(length);
     std::size_t wanted = static_cast<std::size_t>(length);
     if (limit != 0 && wanted > limit) wanted = limit;
-    source.fileBytes.resize(wanted);
+    if (wanted > kLongestFile) {
+        std::fclose(file);
+        return glib::BADI;
+    }
+    try {
+        source.fileBytes.resize(wanted);
+    } catch (const std::bad_alloc&) {
+        std::fclose(file);
+        return glib::OMEM;
+    }
     source.available = std::fread(source.fileBytes.data(), 1, wanted, file);
     std::fclose(file);
     if (source.available != wanted) return glib::BADI;
