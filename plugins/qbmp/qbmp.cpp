@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -62,14 +63,9 @@ glib::ResultCode ReadSource(const char* path, const glib::ImageDataExchange& exc
         std::fclose(file);
         return glib::BADI;
     }
-    try {
-        source.fileBytes.resize(wanted);
-    } catch (const std::bad_alloc&) {
-        std::fclose(file);
-        return glib::OMEM;
-    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> closing(file, &std::fclose);
+    source.fileBytes.resize(wanted);
     source.available = std::fread(source.fileBytes.data(), 1, wanted, file);
-    std::fclose(file);
     if (source.available != wanted) return glib::BADI;
     if (limit == 0) source.length = source.available;
     source.bytes = source.fileBytes.data();
@@ -127,6 +123,68 @@ glib::ResultCode ReadPicture(std::int32_t formatId, const Source& source, Pictur
                          PixelPlacement::kAfterColourTable);
 }
 
+// Runs the body of an export; memory that runs out ends it with OMEM instead of an
+// exception crossing into the converter.
+template <typename Body>
+glib::ResultCode Guarded(Body body) {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return glib::OMEM;
+    }
+}
+
+glib::ResultCode Query(const char* path, const glib::ImageDataExchange& exchange,
+                       glib::ImageInfo*& out) {
+    const std::int32_t formatId = exchange.formatId;
+    Source source;
+    const glib::ResultCode read = ReadSource(path, exchange, BytesToRead(formatId), source);
+    if (read == glib::MISS) return read;
+    auto* info = new glib::ImageInfo(formatId);
+    out = info;
+    info->SetFormatName(FormatName(formatId));
+    info->reserved1 = 1;
+    info->fileTime = source.modified;
+    info->fileSize = static_cast<std::uint32_t>(source.length);
+    if (read != glib::RCOK) return read;
+    Picture picture;
+    if (const glib::ResultCode checked = ReadPicture(formatId, source, picture);
+        checked != glib::RCOK)
+        return checked;
+    const BmpHeader& header = picture.header;
+    info->width = static_cast<std::uint32_t>(header.width);
+    info->height = static_cast<std::uint32_t>(header.height);
+    info->bitsPerPixel = static_cast<std::uint32_t>(header.bitsPerPixel);
+    info->dpiX = DotsPerInch(header.pixelsPerMeterX);
+    info->dpiY = DotsPerInch(header.pixelsPerMeterY);
+    return glib::RCOK;
+}
+
+glib::ResultCode Load(const char* path, glib::ImageDataExchange& exchange) {
+    Source source;
+    if (const glib::ResultCode read = ReadSource(path, exchange, 0, source); read != glib::RCOK)
+        return read;
+    Picture picture;
+    if (const glib::ResultCode checked = ReadPicture(exchange.formatId, source, picture);
+        checked != glib::RCOK)
+        return checked;
+    return DecodeBmp(picture.bytes, picture.available, picture.header, exchange);
+}
+
+glib::ResultCode Save(const char* path, glib::ImageDataExchange& exchange,
+                      const glib::BaseFormatDesc& options) {
+    // A single-picture file takes the first page.
+    if (exchange.pages.empty() || exchange.pages[0] == nullptr) return glib::IERR;
+    std::vector<std::uint8_t> bytes;
+    if (const glib::ResultCode encoded = EncodeBmp(*exchange.pages[0],
+                                                   static_cast<int>(options.bitsPerPixel),
+                                                   options.greyFlag != 0, bytes);
+        encoded != glib::RCOK)
+        return encoded;
+    if (options.formatId == glib::kFormatIdClipboard) bytes = ClipboardFileFromBmp(bytes);
+    return WriteTarget(path, exchange, bytes);
+}
+
 }  // namespace
 }  // namespace qbmp
 
@@ -145,58 +203,20 @@ glib::ResultCode GetFileInfo(const char* path, glib::ImageDataExchange* exchange
                              glib::ImageInfo** out) {
     if (exchange == nullptr || out == nullptr || !qbmp::Serves(exchange->formatId))
         return glib::NSUP;
-    const std::int32_t formatId = exchange->formatId;
-    qbmp::Source source;
-    const glib::ResultCode read = qbmp::ReadSource(path, *exchange, qbmp::BytesToRead(formatId), source);
-    if (read == glib::MISS) return read;
-    auto* info = new glib::ImageInfo(formatId);
-    *out = info;
-    info->SetFormatName(qbmp::FormatName(formatId));
-    info->reserved1 = 1;
-    info->fileTime = source.modified;
-    info->fileSize = static_cast<std::uint32_t>(source.length);
-    if (read != glib::RCOK) return read;
-    qbmp::Picture picture;
-    if (const glib::ResultCode checked = qbmp::ReadPicture(formatId, source, picture);
-        checked != glib::RCOK)
-        return checked;
-    const qbmp::BmpHeader& header = picture.header;
-    info->width = static_cast<std::uint32_t>(header.width);
-    info->height = static_cast<std::uint32_t>(header.height);
-    info->bitsPerPixel = static_cast<std::uint32_t>(header.bitsPerPixel);
-    info->dpiX = qbmp::DotsPerInch(header.pixelsPerMeterX);
-    info->dpiY = qbmp::DotsPerInch(header.pixelsPerMeterY);
-    return glib::RCOK;
+    return qbmp::Guarded([&] { return qbmp::Query(path, *exchange, *out); });
 }
 
 glib::ResultCode LoadImageData(const char* path, glib::ImageDataExchange* exchange,
                                glib::BaseFormatDesc*) {
     if (exchange == nullptr || !qbmp::Serves(exchange->formatId)) return glib::NSUP;
-    qbmp::Source source;
-    if (const glib::ResultCode read = qbmp::ReadSource(path, *exchange, 0, source);
-        read != glib::RCOK)
-        return read;
-    qbmp::Picture picture;
-    if (const glib::ResultCode checked = qbmp::ReadPicture(exchange->formatId, source, picture);
-        checked != glib::RCOK)
-        return checked;
-    return qbmp::DecodeBmp(picture.bytes, picture.available, picture.header, *exchange);
+    return qbmp::Guarded([&] { return qbmp::Load(path, *exchange); });
 }
 
 glib::ResultCode SaveImageData(const char* path, glib::ImageDataExchange* exchange,
                                glib::BaseFormatDesc* options) {
     if (exchange == nullptr || options == nullptr || !qbmp::Serves(options->formatId))
         return glib::NSUP;
-    // A single-picture file takes the first page.
-    if (exchange->pages.empty() || exchange->pages[0] == nullptr) return glib::IERR;
-    std::vector<std::uint8_t> bytes;
-    if (const glib::ResultCode encoded =
-            qbmp::EncodeBmp(*exchange->pages[0], static_cast<int>(options->bitsPerPixel),
-                            options->greyFlag != 0, bytes);
-        encoded != glib::RCOK)
-        return encoded;
-    if (options->formatId == glib::kFormatIdClipboard) bytes = qbmp::ClipboardFileFromBmp(bytes);
-    return qbmp::WriteTarget(path, *exchange, bytes);
+    return qbmp::Guarded([&] { return qbmp::Save(path, *exchange, *options); });
 }
 
 }  // extern "C"
