@@ -55,6 +55,7 @@ bool ImageBuffer::SetBitmap(void* block, const RGB32* newPalette, int newBits, i
         std::memcpy(taken, block,
                     AlignedRowBytes(newWidth, newBits) * static_cast<std::size_t>(newHeight));
     }
+    if (taken == pixels) pixels = nullptr;  // handing the buffer its own block keeps it
     FreeImage();
     bits = newBits;
     width = newWidth;
@@ -75,6 +76,7 @@ bool ImageBuffer::SetMetafile(Metafile* newMetafile, int newWidth, int newHeight
         if (newMetafile == nullptr) return false;
         taken = new Metafile(*newMetafile);
     }
+    if (taken == metafile) metafile = nullptr;
     FreeImage();
     bits = 0;
     width = newWidth;

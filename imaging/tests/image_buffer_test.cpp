@@ -158,6 +158,21 @@ TEST(ImagingBuffer, CopyFlagGivesAnIndependentBlock) {
     EXPECT_EQ(buffer.pixels[0], 42);
 }
 
+TEST(ImagingBuffer, TakingOverItsOwnImageKeepsIt) {
+    ImageBuffer buffer;
+    auto* block = static_cast<std::uint8_t*>(AllocPixels(4, 2, 8));
+    buffer.SetBitmap(block, nullptr, 8, 4, 2, false);
+    ASSERT_TRUE(buffer.SetPixels32(buffer.pixels, 2, 1, false));  // same block, read anew
+    buffer.pixels[7] = 9;                                          // still mapped
+    EXPECT_EQ(buffer.pixels, block);
+
+    auto* drawing = new Metafile(MetafileRect{0, 0, 100, 100});
+    buffer.SetMetafile(drawing, 4, 4, false);
+    ASSERT_TRUE(buffer.SetMetafile(buffer.metafile, 8, 8, false));
+    EXPECT_EQ(buffer.metafile, drawing);
+    EXPECT_EQ(buffer.metafile->Frame().right, 100);
+}
+
 TEST(ImagingBuffer, ReleaseKeepsTheOwnsFlagAndLeavesForeignBlocksAlone) {
     auto* block = static_cast<std::uint8_t*>(AllocPixels(2, 2, 32));
     {
