@@ -16,7 +16,6 @@ void Layer::SetPosition(int newX, int newY) {
 }
 
 void Layer::TakePixels32(void* block, int newWidth, int newHeight, int newX, int newY) {
-    image.Release();
     image.SetPixels32(block, newWidth, newHeight, false);
     SetPosition(newX, newY);
     visible = 1;
