@@ -1,0 +1,49 @@
+// libFuzzer target of one qimg format (QIMG_FUZZ_FORMAT): the header reader and the
+// picture reader on the input as a memory source.
+#include <cstddef>
+#include <cstdint>
+
+#include "formats/plugin_contract.h"
+#include "imaging/image_buffer.h"
+
+namespace {
+
+// Pictures beyond 16 million pixels are refused, as a small machine would.
+constexpr std::int64_t kMaxPixels = 16 * 1024 * 1024;
+
+void* BoundedAlloc(int width, int height, int bits) {
+    if (std::int64_t{width} * height > kMaxPixels) return nullptr;
+    return glib::AllocPixels(width, height, bits);
+}
+
+bool KeepGoing(glib::ProgressInfo*) { return true; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    std::uint8_t* bytes = const_cast<std::uint8_t*>(data);
+    {
+        glib::ImageDataExchange exchange;
+        exchange.formatId = QIMG_FUZZ_FORMAT;
+        exchange.memData = bytes;
+        exchange.memSize = static_cast<std::uint32_t>(size);
+        glib::ImageInfo* info = nullptr;
+        GetFileInfo(nullptr, &exchange, &info);
+        delete info;
+    }
+    glib::ImageDataExchange exchange;
+    exchange.formatId = QIMG_FUZZ_FORMAT;
+    exchange.memData = bytes;
+    exchange.memSize = static_cast<std::uint32_t>(size);
+    exchange.allocPixels = &BoundedAlloc;
+    exchange.freePixels = &glib::FreePixels;
+    exchange.progress = &KeepGoing;
+    glib::BMPSave options;
+    LoadImageData(nullptr, &exchange, &options);
+    for (glib::ImageDataExchange::Page* page : exchange.pages) {
+        glib::FreePixels(page->pixels);
+        page->pixels = nullptr;
+    }
+    return 0;
+}
