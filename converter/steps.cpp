@@ -1,18 +1,58 @@
 #include "converter/steps.h"
 
+#include "imaging/geometry_steps.h"
+
+namespace {
+
+glib::StepMeasure step_measure(const Measure& measure) {
+    return glib::StepMeasure{measure.percent != 0, measure.value};
+}
+
+bool resize_step(glib::Film& film, void* params) {
+    const auto& resize = *static_cast<const ResizeParams*>(params);
+    glib::ResizeRequest request;
+    request.width = step_measure(resize.width);
+    request.height = step_measure(resize.height);
+    request.smooth = resize.smooth != 0;
+    request.keepProportions = resize.keep_proportions != 0;
+    request.condition = resize.size_condition == 1   ? glib::SizeCondition::kOnlyEnlarge
+                        : resize.size_condition == 2 ? glib::SizeCondition::kOnlyShrink
+                                                     : glib::SizeCondition::kNone;
+    request.fill = resize.fill != 0;
+    return glib::ResizeStep(film, request);
+}
+
+bool crop_step(glib::Film& film, void* params) {
+    const auto& crop = *static_cast<const CropParams*>(params);
+    return glib::CropStep(film, glib::CropRequest{step_measure(crop.left), step_measure(crop.top),
+                                                  step_measure(crop.right), step_measure(crop.bottom),
+                                                  crop.margins != 0});
+}
+
+// The colour's bytes are R, G, B; the fourth is not used.
+bool auto_crop_step(glib::Film& film, void* params) {
+    const std::uint8_t* rgb = static_cast<const StepColour*>(params)->bytes;
+    return glib::AutoCropStep(film, static_cast<glib::ColourValue>(rgb[0] | rgb[1] << 8 | rgb[2] << 16));
+}
+
+}  // namespace
+
 // Each step calls an image operation of the film; a kind whose operation is not part
 // of this build yet stays null.
 StepFunction step_function(StepKind kind) {
     switch (kind) {
-    case StepKind::Resize:          // geometry: stretch
+    case StepKind::Resize:
+        return resize_step;
+    case StepKind::Crop:
+        return crop_step;
+    case StepKind::AutoCrop:
+        return auto_crop_step;
     case StepKind::Rotate:          // rotate
-    case StepKind::Crop:            // geometry: crop
     case StepKind::Filter:          // neighbourhood filters
     case StepKind::Mirror:          // mirror
     case StepKind::ColorEffect:     // colour effects
     case StepKind::PaletteFile:     // palette files
     case StepKind::ToTransparent:   // colour transparency
-    case StepKind::AutoCrop:        // geometry: auto-crop
     case StepKind::NoTransparency:  // laying over the background
         return nullptr;
     }
