@@ -23,24 +23,14 @@ const plugin_test::BoundLibrary& Qpcx() {
 class QpcxTest : public plugin_test::LibraryTest {
   protected:
     QpcxTest() : LibraryTest(Qpcx()) {}
-
-    // netpbm's reading of a PCX file. It takes a monochrome picture's colours from the
-    // header as we do; ImageMagick reads set bits as black whatever the header says.
-    std::vector<RGB32> DecodeWithNetpbm(const std::string& hostPath) {
-        glib::testing::RgbPicture picture;
-        EXPECT_TRUE(plugin_test::RunToFile("pcxtoppm", {hostPath}, hostPath + ".ppm"));
-        EXPECT_TRUE(glib::testing::ReadPpm(hostPath + ".ppm", picture));
-        std::vector<RGB32> pixels;
-        for (int y = 0; y < picture.height; ++y)
-            for (int x = 0; x < picture.width; ++x) pixels.push_back(picture.At(x, y));
-        return pixels;
-    }
 };
 
 TEST_F(QpcxTest, RegistersItsFormatsAsTheTableLists) {
     plugin_test::ExpectEntriesAsBuiltInTable(Qpcx(), "qpcx");
 }
 
+// netpbm reads a monochrome picture's colours from the header as we do; ImageMagick reads
+// set bits as black whatever the header says.
 TEST_F(QpcxTest, ReadsThePlaneLayoutsImageMagickAndNetpbmWrite) {
     Magick("colours16.ppm", {"-colors", "16"});
     Magick("colours4.ppm", {"-colors", "4"});
@@ -80,7 +70,7 @@ TEST_F(QpcxTest, ReadsThePlaneLayoutsImageMagickAndNetpbmWrite) {
         ASSERT_EQ(load.result, glib::RCOK);
         ASSERT_EQ(load.exchange.pages.size(), 1u);
         EXPECT_EQ(load.Page().bits, c.pageBits);
-        EXPECT_TRUE(plugin_test::SamePixels(plugin_test::PagePixels(load.Page()), DecodeWithNetpbm(host), 37, 0));
+        EXPECT_TRUE(plugin_test::SamePixels(plugin_test::PagePixels(load.Page()), plugin_test::DecodeWithNetpbm("pcxtoppm", host), 37, 0));
         QueryCall query(Qpcx(), WindowsPath(file), kPcx);
         ASSERT_EQ(query.result, glib::RCOK);
         EXPECT_EQ(query.info->width, 37u);

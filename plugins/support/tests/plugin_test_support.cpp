@@ -106,6 +106,32 @@ std::vector<RGB32> DecodeRgbaWithMagick(const std::string& hostPath, bool coales
     return pixels;
 }
 
+std::vector<RGB32> DecodeWithNetpbm(const std::string& program, const std::string& hostPath,
+                                    bool withAlpha) {
+    const std::string colours = hostPath + ".netpbm.ppm";
+    const std::string alpha = hostPath + ".netpbm-alpha.pgm";
+    std::vector<std::string> arguments{hostPath};
+    if (withAlpha) arguments.insert(arguments.begin(), "--alphaout=" + alpha);
+    glib::testing::RgbPicture picture, alphaPicture;
+    std::vector<RGB32> pixels;
+    // Samples of other maximums (31 for 5-bit colours) brought to 255 by ImageMagick.
+    if (!RunToFile(program, arguments, colours) ||
+        !glib::testing::Convert({colours, "-depth", "8", "ppm:" + colours + ".8.ppm"}) ||
+        !glib::testing::ReadPpm(colours + ".8.ppm", picture))
+        return pixels;
+    // The alpha greymap read back as a pixmap whose red byte is the alpha.
+    if (withAlpha && !(glib::testing::Convert({alpha, "ppm:" + alpha + ".ppm"}) &&
+                       glib::testing::ReadPpm(alpha + ".ppm", alphaPicture)))
+        return pixels;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            RGB32 p = picture.At(x, y);
+            if (withAlpha) p.a = alphaPicture.At(x, y).r;
+            pixels.push_back(p);
+        }
+    return pixels;
+}
+
 bool WritePam(const std::string& hostPath, int width, int height, const std::vector<RGB32>& pixels) {
     std::FILE* file = std::fopen(hostPath.c_str(), "wb");
     if (file == nullptr) return false;

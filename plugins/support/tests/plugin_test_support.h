@@ -65,6 +65,11 @@ std::vector<glib::RGB32> PagePixels(const glib::ImageDataExchange::Page& page);
 // the other; `coalesce` composes animation frames as a viewer shows them).
 std::vector<glib::RGB32> DecodeRgbaWithMagick(const std::string& hostPath, bool coalesce = false);
 
+// A netpbm converter's reading of a file ("pcxtoppm", "tgatoppm"), with the alpha it
+// writes through --alphaout when asked, else opaque.
+std::vector<glib::RGB32> DecodeWithNetpbm(const std::string& program, const std::string& hostPath,
+                                          bool withAlpha = false);
+
 // A picture as a PAM file ImageMagick reads: RGB when every pixel is opaque, else RGBA.
 bool WritePam(const std::string& hostPath, int width, int height,
               const std::vector<glib::RGB32>& pixels);
