@@ -49,12 +49,16 @@ void FillPicture(ImageBuffer& picture, int width, int height) {
     picture.SetPixels32(pixels, width, height, false);
 }
 
+// With evictCaches, 64 MB of other memory is written before each run (outside the
+// timing), so that the source rows come from main memory as in a conversion.
 void Resampling(benchmark::State& state, int width, int height, int targetWidth,
-                int targetHeight, bool smooth) {
+                int targetHeight, bool smooth, bool evictCaches = false) {
     ImageBuffer source;
     FillPicture(source, width, height);
     auto* target = static_cast<std::uint8_t*>(AllocPixels(targetWidth, targetHeight, 32));
+    std::vector<std::uint8_t> other(evictCaches ? std::size_t{64} << 20 : 0);
     for (auto _ : state) {
+        for (std::size_t i = 0; i < other.size(); i += 64) other[i] = static_cast<std::uint8_t>(i >> 6);
         TimeRun(state, [&] {
             Resample(source, target, targetWidth, targetHeight, smooth, nullptr, nullptr);
             benchmark::DoNotOptimize(target);
@@ -65,6 +69,11 @@ void Resampling(benchmark::State& state, int width, int height, int targetWidth,
 
 void NearestTo128(benchmark::State& state) { Resampling(state, kWidth, kHeight, 128, 128, false); }
 BENCHMARK(NearestTo128)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void NearestTo128FromMemory(benchmark::State& state) {
+    Resampling(state, kWidth, kHeight, 128, 128, false, true);
+}
+BENCHMARK(NearestTo128FromMemory)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void SmoothReductionTo128(benchmark::State& state) { Resampling(state, kWidth, kHeight, 128, 128, true); }
 BENCHMARK(SmoothReductionTo128)->Unit(benchmark::kMillisecond)->UseManualTime();

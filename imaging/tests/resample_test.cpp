@@ -49,6 +49,7 @@ TEST(ImagingResampleNearest, PicksColumnsAndRowsByTheTruncatedFloatScale) {
         {4, 2, {0, 2}},
         {2, 4, {0, 0, 1, 1}},
         {5, 3, {0, 1, 3}},        // 5 / 3 as a float: 1.6666666
+        {10, 6, {0, 1, 3, 4, 6, 8}},  // 3 x 1.6666666 is 4.9999998, which a float product rounds to 5
         {3, 7, {0, 0, 0, 1, 1, 2, 2}},
         {9, 9, {0, 1, 2, 3, 4, 5, 6, 7, 8}},  // same size: copied whole
     };
