@@ -301,14 +301,16 @@ INSTANTIATE_TEST_SUITE_P(Sources, ConverterDepthRule,
                                            DepthCase{24, true, {}, 8}, DepthCase{24, false, {"-g"}, 8},
                                            DepthCase{8, false, {"-g"}, 8}, DepthCase{24, true, {"-cd24"}, 24}));
 
-TEST_F(ConverterProgram, FrontEndCallWritesSixteenBitPictures) {
-    write_bmp("tallowmere/games/tobeconverted/cat.bmp", Picture{128, 128, 255, 0, 0});
+TEST_F(ConverterProgram, FrontEndCallWrites128By128SixteenBitPictures) {
+    write_bmp("tallowmere/games/tobeconverted/cat.bmp", Picture{100, 60, 255, 0, 0});
     ASSERT_EQ(picmill({"s=C:\\tallowmere\\games\\tobeconverted\\*.*", "d=C:\\tallowmere\\games\\", "-ov",
                        "-cd16565", "-w128", "-h128", "-nodlg"})
                   .exit_code,
               0);
     const std::vector<std::uint8_t> bytes = bytes_of("tallowmere/games/cat.bmp");
     ASSERT_GE(bytes.size(), 66u + 128 * 128 * 2);
+    EXPECT_EQ(get_le(bytes, 18, 4), 128u);
+    EXPECT_EQ(get_le(bytes, 22, 4), 128u);
     EXPECT_EQ(get_le(bytes, 28, 2), 16u);
     EXPECT_EQ(get_le(bytes, 30, 4), 3u);  // bit fields
     EXPECT_EQ(get_le(bytes, 54, 4), 0xF800u);
@@ -316,6 +318,35 @@ TEST_F(ConverterProgram, FrontEndCallWritesSixteenBitPictures) {
     EXPECT_EQ(get_le(bytes, 62, 4), 0x001Fu);
     EXPECT_EQ(get_le(bytes, get_le(bytes, 10, 4), 2), 0xF800u);  // red
 }
+
+struct GeometryCase {
+    std::vector<std::string> options;
+    std::uint32_t width;
+    std::uint32_t height;
+};
+
+// Test names show the case's input.
+void PrintTo(const GeometryCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.options); }
+
+class ConverterStepOrder : public ConverterProgram, public ::testing::WithParamInterface<GeometryCase> {};
+
+// The resize runs where the first size option stands, every other step where it stands.
+TEST_P(ConverterStepOrder, StepsRunInCommandLineOrder) {
+    write_bmp("in/a.bmp", Picture{5, 3});
+    std::vector<std::string> arguments{"s=c:\\in\\*.*", "d=c:\\out"};
+    arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
+    ASSERT_EQ(picmill(arguments).exit_code, 0);
+    const std::vector<std::uint8_t> bytes = bytes_of("out/a.bmp");
+    ASSERT_GE(bytes.size(), 54u);
+    EXPECT_EQ(get_le(bytes, 18, 4), GetParam().width);
+    EXPECT_EQ(get_le(bytes, 22, 4), GetParam().height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ConverterStepOrder,
+                         ::testing::Values(GeometryCase{{"-cropm(0;0;1;0)", "-w%200"}, 8, 3},
+                                           GeometryCase{{"-w%200", "-cropm(0;0;1;0)"}, 9, 3},
+                                           GeometryCase{{"-w%200", "-cropm(0;0;1;0)", "-w%100"}, 4, 3},
+                                           GeometryCase{{"-crop(1,1,4,3)"}, 3, 2}));
 
 TEST_F(ConverterProgram, ImageReportFollowsOk) {
     write_bmp("in/a.bmp", Picture{64, 48});
