@@ -24,15 +24,17 @@ bool resize_step(glib::Film& film, void* params) {
 
 bool crop_step(glib::Film& film, void* params) {
     const auto& crop = *static_cast<const CropParams*>(params);
-    return glib::CropStep(film, glib::CropRequest{step_measure(crop.left), step_measure(crop.top),
-                                                  step_measure(crop.right), step_measure(crop.bottom),
-                                                  crop.margins != 0});
+    const glib::CropRequest request{step_measure(crop.left), step_measure(crop.top),
+                                    step_measure(crop.right), step_measure(crop.bottom),
+                                    crop.margins != 0};
+    return glib::CropStep(film, request);
 }
 
 // The colour's bytes are R, G, B; the fourth is not used.
 bool auto_crop_step(glib::Film& film, void* params) {
     const std::uint8_t* rgb = static_cast<const StepColour*>(params)->bytes;
-    return glib::AutoCropStep(film, static_cast<glib::ColourValue>(rgb[0] | rgb[1] << 8 | rgb[2] << 16));
+    const auto colour = static_cast<glib::ColourValue>(rgb[0] | rgb[1] << 8 | rgb[2] << 16);
+    return glib::AutoCropStep(film, colour);
 }
 
 }  // namespace

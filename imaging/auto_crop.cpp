@@ -43,7 +43,7 @@ bool FindBox(int width, int height, RowAt rowAt, Differs differs, Box& box) {
 // read through the palette; rows of 1, 4, 8 and 24 bits have the length the
 // rows-aligned byte says, 32-bit rows are width x 4 bytes.
 bool ContentBox(const ImageBuffer& image, RGB32 border, Box& box) {
-    const std::size_t rowBytes = image.bits == 32 ? static_cast<std::size_t>(image.width) * 4
+    const std::size_t rowBytes = image.bits == 32    ? static_cast<std::size_t>(image.width) * 4
                                  : image.rowsAligned ? AlignedRowBytes(image.width, image.bits)
                                                      : PackedRowBytes(image.width, image.bits);
     const auto rowAt = [&](int y) { return image.pixels + rowBytes * static_cast<std::size_t>(y); };
@@ -54,16 +54,20 @@ bool ContentBox(const ImageBuffer& image, RGB32 border, Box& box) {
         const int bytesPerPixel = image.bits / 8;
         return FindBox(
             image.width, image.height, rowAt,
-            [&](const std::uint8_t* row, int x) { return differsFromBorder(row + bytesPerPixel * x); },
+            [&](const std::uint8_t* row, int x) {
+                return differsFromBorder(row + bytesPerPixel * x);
+            },
             box);
     }
     bool entryDiffers[256];
     for (int i = 0; i < 256; ++i)
-        entryDiffers[i] = differsFromBorder(reinterpret_cast<const std::uint8_t*>(&image.palette[i]));
+        entryDiffers[i] =
+            differsFromBorder(reinterpret_cast<const std::uint8_t*>(&image.palette[i]));
     switch (image.bits) {
         case 8:
-            return FindBox(image.width, image.height, rowAt,
-                           [&](const std::uint8_t* row, int x) { return entryDiffers[row[x]]; }, box);
+            return FindBox(
+                image.width, image.height, rowAt,
+                [&](const std::uint8_t* row, int x) { return entryDiffers[row[x]]; }, box);
         case 4:
             return FindBox(
                 image.width, image.height, rowAt,
@@ -78,8 +82,7 @@ bool ContentBox(const ImageBuffer& image, RGB32 border, Box& box) {
                     return entryDiffers[(row[x >> 3] >> (7 - (x & 7))) & 1];
                 },
                 box);
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -93,8 +96,7 @@ bool AutoCropStep(Film& film, ColourValue colour) {
             ImageBuffer& image = layer->image;
             // A metafile is judged by its drawing at 72 dots per inch; one that cannot
             // be drawn is left as it is.
-            if (image.pixels == nullptr && image.metafile != nullptr &&
-                !image.ToRGB32(72.0, 72.0))
+            if (image.pixels == nullptr && image.metafile != nullptr && !image.ToRGB32(72.0, 72.0))
                 continue;
             Box box{};
             if (image.pixels != nullptr && ContentBox(image, border, box))

@@ -18,7 +18,8 @@ void CopyRowPart(std::uint8_t* out, const std::uint8_t* in, int x, int count, in
     const std::size_t first = static_cast<std::size_t>(x);
     if (bits >= 8) {
         const std::size_t bytesPerPixel = static_cast<std::size_t>(bits) / 8;
-        std::memcpy(out, in + first * bytesPerPixel, static_cast<std::size_t>(count) * bytesPerPixel);
+        std::memcpy(out, in + first * bytesPerPixel,
+                    static_cast<std::size_t>(count) * bytesPerPixel);
     } else if (bits == 4 && x % 2 == 0) {
         std::memcpy(out, in + first / 2, (static_cast<std::size_t>(count) + 1) / 2);
     } else if (bits == 4) {

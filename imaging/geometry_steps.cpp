@@ -78,8 +78,7 @@ bool ResizeStep(Film& film, const ResizeRequest& request) {
                 (height != 0.0f && currentHeight <= height))
                 return false;
             break;
-        case SizeCondition::kNone:
-            break;
+        case SizeCondition::kNone: break;
     }
     if (width <= 0.0f && height <= 0.0f) return false;
     if (!film.Stretch(TruncateToInt(width), TruncateToInt(height), request.smooth,

@@ -29,7 +29,7 @@ struct ResizeRequest {
     bool smooth = false;
     bool keepProportions = false;
     SizeCondition condition = SizeCondition::kNone;
-    bool fill = false;   // with keepProportions: centred on a canvas of the asked size
+    bool fill = false;  // with keepProportions: centred on a canvas of the asked size
 };
 
 // Keeps a rectangle or cuts margins off every slide. False when the rectangle is

@@ -102,8 +102,8 @@ void NearestRow8(std::uint8_t* out, const std::uint8_t* in, const int* columns, 
 void NearestRow4(std::uint8_t* out, const std::uint8_t* in, const int* columns, int count) {
     int i = 0;
     for (; i + 1 < count; i += 2)
-        out[i >> 1] = static_cast<std::uint8_t>(Nibble(in, columns[i]) << 4 |
-                                                Nibble(in, columns[i + 1]));
+        out[i >> 1] =
+            static_cast<std::uint8_t>(Nibble(in, columns[i]) << 4 | Nibble(in, columns[i + 1]));
     if (i < count) out[i >> 1] = static_cast<std::uint8_t>(Nibble(in, columns[i]) << 4);
 }
 
@@ -147,7 +147,8 @@ bool NearestNeighbour(const ImageBuffer& source, std::uint8_t* target, int targe
     RowProgress progress(callback, userData, "scaling...", targetWidth, targetHeight);
     for (int j = 0; j < targetHeight; ++j) {
         if (!progress.BeforeRow(j)) break;
-        const std::size_t sourceRow = static_cast<std::size_t>(SourceIndex(j, scaleY, source.height));
+        const std::size_t sourceRow =
+            static_cast<std::size_t>(SourceIndex(j, scaleY, source.height));
         row(target + outRowBytes * j, source.pixels + inRowBytes * sourceRow, columns.get(),
             targetWidth);
     }
@@ -328,7 +329,8 @@ void BlendWindowRow(PixelLanes* out, const std::uint8_t* pixel, int cw, float ix
 // Every sample inside the image: the rows are blended across once each and shared by
 // the samples above and below them. Kept out of line so that the sum stays in a
 // register.
-[[gnu::noinline]] UInt4 WindowSum(SourceRows& rows, const Window& w, PixelLanes* above, PixelLanes* below) {
+[[gnu::noinline]] UInt4 WindowSum(SourceRows& rows, const Window& w, PixelLanes* above,
+                                  PixelLanes* below) {
     const float ix = 1.0f - w.fx;
     const float iy = 1.0f - w.fy;
     const std::size_t offset = 4 * static_cast<std::size_t>(w.px);
@@ -368,10 +370,9 @@ bool AveragingReduction(const ImageBuffer& source, std::uint8_t* target, int tar
     const int windowWidth = std::max(static_cast<int>(static_cast<double>(scaleX) + 0.5), 1);
     const int windowHeight = std::max(static_cast<int>(static_cast<double>(scaleY) + 0.5), 1);
     SourceRows rows(source);
-    std::unique_ptr<PixelLanes[]> previous(new (std::nothrow) PixelLanes[windowWidth]);
-    std::unique_ptr<PixelLanes[]> current(new (std::nothrow) PixelLanes[windowWidth]);
-    if (previous == nullptr || current == nullptr || !rows.Prepare(windowHeight + 1))
-        return false;
+    std::unique_ptr<PixelLanes[]> above(new (std::nothrow) PixelLanes[windowWidth]);
+    std::unique_ptr<PixelLanes[]> below(new (std::nothrow) PixelLanes[windowWidth]);
+    if (above == nullptr || below == nullptr || !rows.Prepare(windowHeight + 1)) return false;
 
     const std::size_t outRowBytes = static_cast<std::size_t>(targetWidth) * 4;
     RowProgress progress(callback, userData, "scaling...", targetWidth, targetHeight);
@@ -391,7 +392,7 @@ bool AveragingReduction(const ImageBuffer& source, std::uint8_t* target, int tar
             UInt4 sum;
             unsigned divisor;
             if (w.cw > 0 && w.ch > 0) {
-                sum = WindowSum(rows, w, previous.get(), current.get());
+                sum = WindowSum(rows, w, above.get(), below.get());
                 divisor = static_cast<unsigned>(w.cw) * static_cast<unsigned>(w.ch);
             } else {
                 // One of cw and ch is 0: the other counts the samples, or the pixel is
@@ -408,8 +409,8 @@ bool AveragingReduction(const ImageBuffer& source, std::uint8_t* target, int tar
 
 }  // namespace
 
-bool Resample(const ImageBuffer& source, std::uint8_t* target, int targetWidth,
-              int targetHeight, bool smooth, ProgressCallback callback, void* userData) {
+bool Resample(const ImageBuffer& source, std::uint8_t* target, int targetWidth, int targetHeight,
+              bool smooth, ProgressCallback callback, void* userData) {
     if (source.pixels == nullptr || !IsPixelDepth(source.bits) || source.width <= 0 ||
         source.height <= 0 || target == nullptr || targetWidth <= 0 || targetHeight <= 0)
         return false;

@@ -15,7 +15,7 @@ namespace glib {
 // "scaling..." row ticks; a stop leaves the rows not yet written zero.
 // False, with the target untouched, when the source has no pixels of 1, 4, 8, 24 or 32
 // bits, a size is not positive or working memory cannot be had.
-bool Resample(const ImageBuffer& source, std::uint8_t* target, int targetWidth,
-              int targetHeight, bool smooth, ProgressCallback callback, void* userData);
+bool Resample(const ImageBuffer& source, std::uint8_t* target, int targetWidth, int targetHeight,
+              bool smooth, ProgressCallback callback, void* userData);
 
 }  // namespace glib

@@ -140,8 +140,8 @@ bool StretchSlide(Slide& slide, int width, int height, bool smooth, bool keepPro
     if (extent.width <= 0 || extent.height <= 0) return true;
     for (Layer* layer : slide.layers) {
         if (!Resize(*layer, Proportion(width, layer->image.width, extent.width),
-                    Proportion(height, layer->image.height, extent.height), smooth,
-                    keepProportions, callback, userData)) {
+                    Proportion(height, layer->image.height, extent.height), smooth, keepProportions,
+                    callback, userData)) {
             slide.stale = 1;
             return false;
         }
@@ -152,8 +152,7 @@ bool StretchSlide(Slide& slide, int width, int height, bool smooth, bool keepPro
     return true;
 }
 
-bool Film::Stretch(int width, int height, bool smooth, bool keepProportions, int first,
-                   int count) {
+bool Film::Stretch(int width, int height, bool smooth, bool keepProportions, int first, int count) {
     return ForEachSlide(first, count, "stretch...", [&](Slide& slide) {
         return StretchSlide(slide, width, height, smooth, keepProportions, body_->progress,
                             body_->progressData);

@@ -2,13 +2,12 @@
 // to 1024 x 1024, and, as the yardstick for the smooth reduction, decoding a JPEG of
 // 4000 x 3000 with libjpeg-turbo. Times are processor time per run.
 #include <benchmark/benchmark.h>
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include "imaging/image_buffer.h"
 #include "imaging/resample.h"
@@ -32,7 +31,9 @@ void TimeRun(benchmark::State& state, Work work) {
 std::uint8_t Channel(int x, int y, int channel, std::uint32_t& seed) {
     seed = seed * 1664525u + 1013904223u;
     const int grain = static_cast<int>(seed >> 28) - 8;
-    const int base = channel == 0 ? x * 255 / kWidth : channel == 1 ? y * 255 / kHeight : (x + y) * 255 / (kWidth + kHeight);
+    const int base = channel == 0   ? x * 255 / kWidth
+                     : channel == 1 ? y * 255 / kHeight
+                                    : (x + y) * 255 / (kWidth + kHeight);
     return static_cast<std::uint8_t>(std::min(std::max(base + grain, 0), 255));
 }
 
@@ -51,14 +52,15 @@ void FillPicture(ImageBuffer& picture, int width, int height) {
 
 // With evictCaches, 64 MB of other memory is written before each run (outside the
 // timing), so that the source rows come from main memory as in a conversion.
-void Resampling(benchmark::State& state, int width, int height, int targetWidth,
-                int targetHeight, bool smooth, bool evictCaches = false) {
+void Resampling(benchmark::State& state, int width, int height, int targetWidth, int targetHeight,
+                bool smooth, bool evictCaches = false) {
     ImageBuffer source;
     FillPicture(source, width, height);
     auto* target = static_cast<std::uint8_t*>(AllocPixels(targetWidth, targetHeight, 32));
     std::vector<std::uint8_t> other(evictCaches ? std::size_t{64} << 20 : 0);
     for (auto _ : state) {
-        for (std::size_t i = 0; i < other.size(); i += 64) other[i] = static_cast<std::uint8_t>(i >> 6);
+        for (std::size_t i = 0; i < other.size(); i += 64)
+            other[i] = static_cast<std::uint8_t>(i >> 6);
         TimeRun(state, [&] {
             Resample(source, target, targetWidth, targetHeight, smooth, nullptr, nullptr);
             benchmark::DoNotOptimize(target);
@@ -75,10 +77,14 @@ void NearestTo128FromMemory(benchmark::State& state) {
 }
 BENCHMARK(NearestTo128FromMemory)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-void SmoothReductionTo128(benchmark::State& state) { Resampling(state, kWidth, kHeight, 128, 128, true); }
+void SmoothReductionTo128(benchmark::State& state) {
+    Resampling(state, kWidth, kHeight, 128, 128, true);
+}
 BENCHMARK(SmoothReductionTo128)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-void SmoothEnlargement128To1024(benchmark::State& state) { Resampling(state, 128, 128, 1024, 1024, true); }
+void SmoothEnlargement128To1024(benchmark::State& state) {
+    Resampling(state, 128, 128, 1024, 1024, true);
+}
 BENCHMARK(SmoothEnlargement128To1024)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The same picture as a quality-90 JPEG in memory, made once.
@@ -102,7 +108,8 @@ const std::vector<std::uint8_t>& PictureJpeg() {
         std::uint32_t seed = 1;
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x)
-                for (int c = 0; c < 3; ++c) row[static_cast<std::size_t>(x) * 3 + c] = Channel(x, y, 2 - c, seed);
+                for (int c = 0; c < 3; ++c)
+                    row[static_cast<std::size_t>(x) * 3 + c] = Channel(x, y, 2 - c, seed);
             JSAMPROW rows[] = {row.data()};
             jpeg_write_scanlines(&compressor, rows, 1);
         }
@@ -128,8 +135,9 @@ void JpegDecode4000x3000(benchmark::State& state) {
             jpeg_read_header(&decompressor, TRUE);
             jpeg_start_decompress(&decompressor);
             while (decompressor.output_scanline < decompressor.output_height) {
-                JSAMPROW rows[] = {pixels.data() + static_cast<std::size_t>(decompressor.output_scanline) *
-                                                       decompressor.output_width * 3};
+                JSAMPROW rows[] = {pixels.data() +
+                                   static_cast<std::size_t>(decompressor.output_scanline) *
+                                       decompressor.output_width * 3};
                 jpeg_read_scanlines(&decompressor, rows, 1);
             }
             jpeg_finish_decompress(&decompressor);

@@ -37,7 +37,8 @@ inline void SetPixelValue(ImageBuffer& image, int x, int y, std::uint32_t value)
     switch (image.bits) {
         case 1: {
             const int shift = 7 - (x & 7);
-            row[x >> 3] = static_cast<std::uint8_t>((row[x >> 3] & ~(1 << shift)) | (value & 1) << shift);
+            row[x >> 3] =
+                static_cast<std::uint8_t>((row[x >> 3] & ~(1 << shift)) | (value & 1) << shift);
             break;
         }
         case 4: {

@@ -22,7 +22,9 @@ using testing::PixelValue;
 using testing::Word;
 
 // A 32-bit pixel that tells where it came from.
-std::uint32_t Where(int x, int y) { return 0xFF000000u | static_cast<std::uint32_t>(y) << 12 | static_cast<std::uint32_t>(x); }
+std::uint32_t Where(int x, int y) {
+    return 0xFF000000u | static_cast<std::uint32_t>(y) << 12 | static_cast<std::uint32_t>(x);
+}
 
 // A value per depth that differs from column to column and row to row.
 std::uint32_t Distinct(int bits, int x, int y) {
@@ -35,7 +37,8 @@ std::uint32_t Distinct(int bits, int x, int y) {
     }
 }
 
-Slide* SlideWith(std::initializer_list<Layer*> layers, ColourValue background = kDefaultBackground) {
+Slide* SlideWith(std::initializer_list<Layer*> layers,
+                 ColourValue background = kDefaultBackground) {
     auto* slide = new Slide(background);
     for (Layer* layer : layers) slide->AppendLayer(layer);
     return slide;
@@ -75,12 +78,36 @@ TEST(ImagingGeometryCropStep, KeepsRectanglesAndCutsMargins) {
         {"rectangle", 200, 200, {Px(10), Px(10), Px(110), Px(60)}, true, 100, 50, 10, 10},
         {"margins", 100, 80, {Px(10), Px(10), Px(10), Px(10), true}, true, 80, 60, 10, 10},
         {"percent", 200, 100, {Pc(10), Pc(20), Pc(60), Pc(100)}, true, 100, 80, 20, 20},
-        {"fractions truncate", 50, 50, {Px(1.9f), Px(2.9f), Px(10.9f), Px(20.5f)}, true, 9, 18, 1, 2},
+        {"fractions truncate",
+         50,
+         50,
+         {Px(1.9f), Px(2.9f), Px(10.9f), Px(20.5f)},
+         true,
+         9,
+         18,
+         1,
+         2},
         {"partly outside", 200, 200, {Px(150), Px(150), Px(260), Px(260)}, true, 50, 50, 150, 150},
         {"whole image", 200, 200, {Px(0), Px(0), Px(200), Px(200)}, false, 200, 200, 0, 0},
-        {"larger than the image", 200, 200, {Px(-5), Px(-5), Px(300), Px(300)}, false, 200, 200, 0, 0},
+        {"larger than the image",
+         200,
+         200,
+         {Px(-5), Px(-5), Px(300), Px(300)},
+         false,
+         200,
+         200,
+         0,
+         0},
         {"empty", 200, 200, {Px(50), Px(0), Px(50), Px(100)}, false, 200, 200, 0, 0},
-        {"margins overlapping", 100, 80, {Px(60), Px(0), Px(60), Px(0), true}, false, 100, 80, 0, 0},
+        {"margins overlapping",
+         100,
+         80,
+         {Px(60), Px(0), Px(60), Px(0), true},
+         false,
+         100,
+         80,
+         0,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,21 +137,20 @@ TEST(ImagingGeometryCropLayer, KeepsThePixelsOfEveryDepth) {
         bool aligned;
     };
     const Case cases[] = {
-        {4, 3, 1, 5, 2, true},   // odd x: nibbles shift
-        {4, 2, 0, 3, 3, true},   // even x: bytes copied
-        {4, 1, 1, 20, 4, false},
-        {1, 3, 0, 10, 2, true},  // x = 3: bits shift from bit 3 on
-        {1, 8, 1, 9, 1, true},   // a whole byte in: bytes copied
-        {1, 5, 2, 3, 3, false},
-        {8, 1, 1, 3, 3, true},
-        {24, 2, 1, 3, 2, false},
-        {32, 4, 0, 17, 5, true},
+        {4, 3, 1, 5, 2, true},                            // odd x: nibbles shift
+        {4, 2, 0, 3, 3, true},                            // even x: bytes copied
+        {4, 1, 1, 20, 4, false}, {1, 3, 0, 10, 2, true},  // x = 3: bits shift from bit 3 on
+        {1, 8, 1, 9, 1, true},                            // a whole byte in: bytes copied
+        {1, 5, 2, 3, 3, false},  {8, 1, 1, 3, 3, true},
+        {24, 2, 1, 3, 2, false}, {32, 4, 0, 17, 5, true},
     };
     const int width = 21, height = 5;
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.bits << " bits at " << c.x << ", " << c.y << " aligned " << c.aligned);
-        std::unique_ptr<Layer> layer(
-            PictureLayer(c.bits, width, height, [&](int x, int y) { return Distinct(c.bits, x, y); }, c.aligned));
+        SCOPED_TRACE(::testing::Message()
+                     << c.bits << " bits at " << c.x << ", " << c.y << " aligned " << c.aligned);
+        std::unique_ptr<Layer> layer(PictureLayer(
+            c.bits, width, height, [&](int x, int y) { return Distinct(c.bits, x, y); },
+            c.aligned));
         const RGB32 entry = layer->image.palette[1];
         ASSERT_TRUE(CropLayer(*layer, c.x, c.y, c.width, c.height));
         const ImageBuffer& image = layer->image;
@@ -135,11 +161,13 @@ TEST(ImagingGeometryCropLayer, KeepsThePixelsOfEveryDepth) {
         EXPECT_EQ(image.palette[1], entry);
         for (int j = 0; j < image.height; ++j) {
             for (int i = 0; i < image.width; ++i)
-                ASSERT_EQ(PixelValue(image, i, j), Distinct(c.bits, c.x + i, c.y + j)) << i << ", " << j;
+                ASSERT_EQ(PixelValue(image, i, j), Distinct(c.bits, c.x + i, c.y + j))
+                    << i << ", " << j;
             // Shifted rows end in zero bits.
             if ((c.bits == 1 && c.x % 8 != 0) || (c.bits == 4 && c.x % 2 != 0)) {
                 const int used = image.width * c.bits;
-                const std::uint8_t last = image.pixels[AlignedRowBytes(image.width, c.bits) * j + (used - 1) / 8];
+                const std::uint8_t last =
+                    image.pixels[AlignedRowBytes(image.width, c.bits) * j + (used - 1) / 8];
                 EXPECT_EQ(last & (0xFF >> (used % 8 == 0 ? 8 : used % 8)), 0) << "row " << j;
             }
         }
@@ -163,7 +191,8 @@ TEST(ImagingGeometryCropLayer, RefusesRectanglesItCannotCut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<Layer> layer(PictureLayer(8, 10, 8, [](int x, int y) { return static_cast<std::uint32_t>(x + 10 * y); }));
+        std::unique_ptr<Layer> layer(PictureLayer(
+            8, 10, 8, [](int x, int y) { return static_cast<std::uint32_t>(x + 10 * y); }));
         const std::uint8_t* pixels = layer->image.pixels;
         EXPECT_EQ(CropLayer(*layer, c.x, c.y, c.width, c.height), c.cuts);
         if (c.cuts) {
@@ -194,7 +223,8 @@ TEST(ImagingGeometryCropLayer, DrawsAMetafileBeforeCuttingIt) {
 TEST(ImagingGeometryCropSlide, CutsEachLayerDeletesThoseOutsideAndMovesTheRestToTheCorner) {
     // A: 100 x 100 at (0, 0); B: 50 x 50 at (150, 20).
     auto layers = [] {
-        return SlideWith({PictureLayer(32, 100, 100, Where), Placed(PictureLayer(32, 50, 50, Where), 150, 20)});
+        return SlideWith(
+            {PictureLayer(32, 100, 100, Where), Placed(PictureLayer(32, 50, 50, Where), 150, 20)});
     };
     std::unique_ptr<Slide> both(layers());
     both->stale = 0;
@@ -277,11 +307,11 @@ TEST(ImagingGeometryResize, MissingSidesFollowAndProportionsFitInside) {
         {400, 300, 200, 100, true, {133, 100}},  // the width fit is too tall: fit the height
         {300, 400, 100, 200, true, {100, 133}},
         {400, 300, 100, 100, false, {100, 100}},
-        {5, 3, 4, 4, true, {4, 2}},               // 2.4 rounds down
+        {5, 3, 4, 4, true, {4, 2}},  // 2.4 rounds down
         {3, 5, 4, 4, true, {2, 4}},
-        {2, 3, 5, 5, true, {3, 5}},               // 3.33 rounds down, 3.5 would round up
-        {2, 4, 7, 7, true, {4, 7}},               // 3.5 rounds up
-        {1000, 1, 10, 10, true, {10, 1}},         // never below 1
+        {2, 3, 5, 5, true, {3, 5}},        // 3.33 rounds down, 3.5 would round up
+        {2, 4, 7, 7, true, {4, 7}},        // 3.5 rounds up
+        {1000, 1, 10, 10, true, {10, 1}},  // never below 1
         {1, 1000, 10, 10, true, {1, 10}},
     };
     for (const Case& c : cases)
@@ -354,7 +384,8 @@ TEST(ImagingGeometryResizeStep, FillCentresTheImageOnACanvasOfTheAskedSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
         Film film(nullptr, true);
-        film.AppendSlide(SlideWith({PictureLayer(24, c.width, c.height, [](int, int) { return 0x102030u; })}, green));
+        film.AppendSlide(SlideWith(
+            {PictureLayer(24, c.width, c.height, [](int, int) { return 0x102030u; })}, green));
         ResizeRequest request;
         request.width = Px(128);
         request.height = Px(128);
@@ -374,7 +405,8 @@ TEST(ImagingGeometryResizeStep, FillCentresTheImageOnACanvasOfTheAskedSize) {
         const std::uint32_t background = Word(PixelFromColour(green));
         EXPECT_EQ(PixelValue(shown, 5, 5), background);
         EXPECT_EQ(PixelValue(shown, c.place.width + 5, c.place.height + 5), 0xFF102030u);
-        EXPECT_EQ(PixelValue(shown, c.place.width + c.image.width - 1, c.place.height + c.image.height - 1),
+        EXPECT_EQ(PixelValue(shown, c.place.width + c.image.width - 1,
+                             c.place.height + c.image.height - 1),
                   0xFF102030u);
         EXPECT_EQ(PixelValue(shown, 127, 127), background);
     }
@@ -384,14 +416,18 @@ TEST(ImagingGeometryResizeCanvas, PutsTheImageTopLeftOnTheBackground) {
     const ColourValue background = 0x04030201;  // R 1, G 2, B 3, A 4
     for (const int bits : {1, 8, 24, 32}) {
         SCOPED_TRACE(::testing::Message() << bits << " bits");
-        Layer* layer = Placed(PictureLayer(bits, 3, 2, [&](int x, int y) { return Distinct(bits, x + 1, y + 1) | 1u; }), 7, 8);
+        Layer* layer =
+            Placed(PictureLayer(bits, 3, 2,
+                                [&](int x, int y) { return Distinct(bits, x + 1, y + 1) | 1u; }),
+                   7, 8);
         std::unique_ptr<Slide> slide(SlideWith({layer}, background));
         ASSERT_TRUE(ResizeCanvas(*layer, 6, 3));
         const std::uint32_t fill = bits == 32 ? 0x04010203u : bits == 24 ? 0x010203u : 0u;
         EXPECT_EQ((Extent{layer->x, layer->y}), (Extent{7, 8}));
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 6; ++x)
-                EXPECT_EQ(PixelValue(layer->image, x, y), x < 3 && y < 2 ? Distinct(bits, x + 1, y + 1) | 1u : fill)
+                EXPECT_EQ(PixelValue(layer->image, x, y),
+                          x < 3 && y < 2 ? Distinct(bits, x + 1, y + 1) | 1u : fill)
                     << x << ", " << y;
 
         ASSERT_TRUE(ResizeCanvas(*layer, 2, 1));  // smaller: the top-left corner stays
@@ -405,8 +441,9 @@ TEST(ImagingGeometryResizeCanvas, PutsTheImageTopLeftOnTheBackground) {
 TEST(ImagingGeometryStretch, ScalesLayersAndTheirPlacesWithTheSlide) {
     // A: 100 x 100 at (0, 0); B: 100 x 50 at (100, 50); the slide is 200 x 100.
     Film film(nullptr, true);
-    film.AppendSlide(SlideWith({PictureLayer(8, 100, 100, [](int, int) { return 1u; }),
-                                Placed(PictureLayer(8, 100, 50, [](int, int) { return 2u; }), 100, 50)}));
+    film.AppendSlide(
+        SlideWith({PictureLayer(8, 100, 100, [](int, int) { return 1u; }),
+                   Placed(PictureLayer(8, 100, 50, [](int, int) { return 2u; }), 100, 50)}));
     ASSERT_TRUE(film.Stretch(100, 50, false, false, 0, -1));
     Slide& slide = *film.GetSlide(0);
     const Layer& a = *slide.LayerAt(0);

@@ -1,12 +1,13 @@
 // Resampling: nearest neighbour at every depth, bilinear enlargement and averaging
 // reduction pinned to exact bytes and checked against a one-sample-at-a-time model,
 // palette and packed sources, progress and stops, extreme sizes.
+#include "imaging/resample.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "imaging/resample.h"
 #include "imaging/resize.h"
 #include "imaging/tests/geometry_pictures.h"
 
@@ -25,8 +26,9 @@ RGB32 PixelAt(const ImageBuffer& image, int x, int y) {
 
 // A 32-bit layer of width x height whose pixels come row by row from the list.
 Layer* PixelLayer(int width, int height, const std::vector<RGB32>& pixels) {
-    return PictureLayer(32, width, height,
-                        [&](int x, int y) { return Word(pixels[static_cast<std::size_t>(y) * width + x]); });
+    return PictureLayer(32, width, height, [&](int x, int y) {
+        return Word(pixels[static_cast<std::size_t>(y) * width + x]);
+    });
 }
 
 // A value per depth that differs from column to column and row to row.
@@ -48,23 +50,26 @@ TEST(ImagingResampleNearest, PicksColumnsAndRowsByTheTruncatedFloatScale) {
     const Case cases[] = {
         {4, 2, {0, 2}},
         {2, 4, {0, 0, 1, 1}},
-        {5, 3, {0, 1, 3}},        // 5 / 3 as a float: 1.6666666
-        {10, 6, {0, 1, 3, 4, 6, 8}},  // 3 x 1.6666666 is 4.9999998, which a float product rounds to 5
+        {5, 3, {0, 1, 3}},  // 5 / 3 as a float: 1.6666666
+        {10,
+         6,
+         {0, 1, 3, 4, 6, 8}},  // 3 x 1.6666666 is 4.9999998, which a float product rounds to 5
         {3, 7, {0, 0, 0, 1, 1, 2, 2}},
         {9, 9, {0, 1, 2, 3, 4, 5, 6, 7, 8}},  // same size: copied whole
     };
     for (const int bits : {1, 4, 8, 24, 32}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << bits << " bits, " << c.from << " to " << c.to);
-            std::unique_ptr<Layer> layer(
-                PictureLayer(bits, c.from, c.from, [&](int x, int y) { return Distinct(bits, x, y); }));
+            std::unique_ptr<Layer> layer(PictureLayer(
+                bits, c.from, c.from, [&](int x, int y) { return Distinct(bits, x, y); }));
             ASSERT_TRUE(Resize(*layer, c.to, c.to, false, false, nullptr, nullptr));
             ASSERT_EQ(layer->image.bits, bits);
             ASSERT_EQ(layer->image.width, c.to);
             ASSERT_EQ(layer->image.height, c.to);
             for (int j = 0; j < c.to; ++j)
                 for (int i = 0; i < c.to; ++i)
-                    ASSERT_EQ(PixelValue(layer->image, i, j), Distinct(bits, c.picked[i], c.picked[j]))
+                    ASSERT_EQ(PixelValue(layer->image, i, j),
+                              Distinct(bits, c.picked[i], c.picked[j]))
                         << "at " << i << ", " << j;
         }
     }
@@ -72,7 +77,8 @@ TEST(ImagingResampleNearest, PicksColumnsAndRowsByTheTruncatedFloatScale) {
 
 TEST(ImagingResampleNearest, PacksFourAndOneBitRowsWithZeroTails) {
     // Ten 1-bit pixels 1010101010 to five: bits 0, 2, 4, 6, 8, then three zero bits.
-    std::unique_ptr<Layer> bits(PictureLayer(1, 10, 1, [](int x, int) { return x % 2 == 0 ? 1u : 0u; }));
+    std::unique_ptr<Layer> bits(
+        PictureLayer(1, 10, 1, [](int x, int) { return x % 2 == 0 ? 1u : 0u; }));
     ASSERT_TRUE(Resize(*bits, 5, 1, false, false, nullptr, nullptr));
     EXPECT_EQ(bits->image.pixels[0], 0xF8);
 
@@ -85,7 +91,8 @@ TEST(ImagingResampleNearest, PacksFourAndOneBitRowsWithZeroTails) {
 
 TEST(ImagingResampleNearest, ReadsRowsAlignedWhateverTheRowsAlignedByteSays) {
     // The packed rows of a 3-pixel 8-bit image are read at the aligned length 4.
-    std::unique_ptr<Layer> layer(PictureLayer(8, 3, 2, [](int x, int y) { return 10u * y + x + 1; }));
+    std::unique_ptr<Layer> layer(
+        PictureLayer(8, 3, 2, [](int x, int y) { return 10u * y + x + 1; }));
     layer->image.rowsAligned = 0;
     ASSERT_TRUE(Resize(*layer, 3, 4, false, false, nullptr, nullptr));
     const std::uint8_t* pixels = layer->image.pixels;
@@ -94,8 +101,8 @@ TEST(ImagingResampleNearest, ReadsRowsAlignedWhateverTheRowsAlignedByteSays) {
 }
 
 TEST(ImagingResampleBilinear, TwoByTwoToFourByFourBlendsWithQuarterWeights) {
-    std::unique_ptr<Layer> layer(PixelLayer(2, 2, {{10, 200, 0, 255}, {111, 100, 40, 255},
-                                                   {50, 0, 255, 0}, {90, 60, 30, 128}}));
+    std::unique_ptr<Layer> layer(PixelLayer(
+        2, 2, {{10, 200, 0, 255}, {111, 100, 40, 255}, {50, 0, 255, 0}, {90, 60, 30, 128}}));
     ASSERT_TRUE(Resize(*layer, 4, 4, true, false, nullptr, nullptr));
     const ImageBuffer& image = layer->image;
     ASSERT_EQ(image.bits, 32);
@@ -110,9 +117,11 @@ TEST(ImagingResampleBilinear, TwoByTwoToFourByFourBlendsWithQuarterWeights) {
 TEST(ImagingResampleBilinear, ASingleColumnFadesTowardTransparentBlack) {
     std::unique_ptr<Layer> layer(PixelLayer(1, 2, {{200, 100, 50, 255}, {200, 100, 50, 255}}));
     ASSERT_TRUE(Resize(*layer, 4, 4, true, false, nullptr, nullptr));
-    const RGB32 expected[] = {{200, 100, 50, 255}, {150, 75, 37, 191}, {100, 50, 25, 127}, {50, 25, 12, 63}};
+    const RGB32 expected[] = {
+        {200, 100, 50, 255}, {150, 75, 37, 191}, {100, 50, 25, 127}, {50, 25, 12, 63}};
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(PixelAt(layer->image, x, y), expected[x]) << x << ", " << y;
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(PixelAt(layer->image, x, y), expected[x]) << x << ", " << y;
 }
 
 TEST(ImagingResampleAverage, FourByFourToTwoByTwoCutsTheWindowAtTheEdges) {
@@ -121,23 +130,24 @@ TEST(ImagingResampleAverage, FourByFourToTwoByTwoCutsTheWindowAtTheEdges) {
     std::vector<RGB32> pixels;
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
-            pixels.push_back(x == 3 || y == 3 ? RGB32{250, 250, 250, 250}
-                                              : RGB32{static_cast<std::uint8_t>(10 * x + 40 * y),
-                                                      static_cast<std::uint8_t>(7 * x * y + 1),
-                                                      static_cast<std::uint8_t>(200 - 13 * x), 255});
+            pixels.push_back(x == 3 || y == 3
+                                 ? RGB32{250, 250, 250, 250}
+                                 : RGB32{static_cast<std::uint8_t>(10 * x + 40 * y),
+                                         static_cast<std::uint8_t>(7 * x * y + 1),
+                                         static_cast<std::uint8_t>(200 - 13 * x), 255});
     std::unique_ptr<Layer> layer(PixelLayer(4, 4, pixels));
     ASSERT_TRUE(Resize(*layer, 2, 2, true, false, nullptr, nullptr));
-    EXPECT_EQ(PixelAt(layer->image, 0, 0), (RGB32{25, 2, 193, 255}));   // (0+10+40+50)/4 ...
-    EXPECT_EQ(PixelAt(layer->image, 1, 0), (RGB32{40, 8, 174, 255}));   // (20 + 60) / 2 ...
-    EXPECT_EQ(PixelAt(layer->image, 0, 1), (RGB32{85, 8, 193, 255}));   // (80 + 90) / 2 ...
+    EXPECT_EQ(PixelAt(layer->image, 0, 0), (RGB32{25, 2, 193, 255}));    // (0+10+40+50)/4 ...
+    EXPECT_EQ(PixelAt(layer->image, 1, 0), (RGB32{40, 8, 174, 255}));    // (20 + 60) / 2 ...
+    EXPECT_EQ(PixelAt(layer->image, 0, 1), (RGB32{85, 8, 193, 255}));    // (80 + 90) / 2 ...
     EXPECT_EQ(PixelAt(layer->image, 1, 1), (RGB32{100, 29, 174, 255}));  // pixel (2, 2)
 }
 
 TEST(ImagingResampleAverage, FractionalOriginsTruncateEverySampleBeforeAveraging) {
     // Five pixels to two: a 3-pixel window at 0, then a window at 2.5 cut to two
     // samples, 37.5 and 48.5, which count as 37 and 48: (37 + 48) / 2 = 42.
-    const std::vector<RGB32> row = {{10, 10, 10, 10}, {21, 21, 21, 21}, {32, 32, 32, 32},
-                                    {43, 43, 43, 43}, {54, 54, 54, 54}};
+    const std::vector<RGB32> row = {
+        {10, 10, 10, 10}, {21, 21, 21, 21}, {32, 32, 32, 32}, {43, 43, 43, 43}, {54, 54, 54, 54}};
     std::unique_ptr<Layer> wide(PixelLayer(5, 1, row));
     ASSERT_TRUE(Resize(*wide, 2, 1, true, false, nullptr, nullptr));
     EXPECT_EQ(PixelAt(wide->image, 0, 0), (RGB32{21, 21, 21, 21}));
@@ -161,7 +171,8 @@ float Byte(const std::vector<RGB32>& p, int width, int height, int x, int y, int
 std::vector<RGB32> ModelSmooth(const std::vector<RGB32>& p, int w, int h, int w2, int h2) {
     std::vector<RGB32> out(static_cast<std::size_t>(w2) * h2);
     auto set = [&](int i, int j, int c, unsigned value) {
-        std::uint8_t* bytes = reinterpret_cast<std::uint8_t*>(&out[static_cast<std::size_t>(j) * w2 + i]);
+        std::uint8_t* bytes =
+            reinterpret_cast<std::uint8_t*>(&out[static_cast<std::size_t>(j) * w2 + i]);
         bytes[c] = static_cast<std::uint8_t>(value);
     };
     auto P = [&](int x, int y, int c) { return Byte(p, w, h, x, y, c); };
@@ -176,13 +187,15 @@ std::vector<RGB32> ModelSmooth(const std::vector<RGB32>& p, int w, int h, int w2
                 const float fx = static_cast<float>(gx - px), fy = static_cast<float>(gy - py);
                 for (int c = 0; c < 4; ++c)
                     set(i, j, c,
-                        static_cast<unsigned>(fy * (fx * P(px + 1, py + 1, c) + (1 - fx) * P(px, py + 1, c)) +
-                                              (1 - fy) * (fx * P(px + 1, py, c) + (1 - fx) * P(px, py, c))));
+                        static_cast<unsigned>(
+                            fy * (fx * P(px + 1, py + 1, c) + (1 - fx) * P(px, py + 1, c)) +
+                            (1 - fy) * (fx * P(px + 1, py, c) + (1 - fx) * P(px, py, c))));
             }
         return out;
     }
     const float sx = static_cast<float>(w) / w2, sy = static_cast<float>(h) / h2;
-    const int gw = std::max(static_cast<int>(sx + 0.5), 1), gh = std::max(static_cast<int>(sy + 0.5), 1);
+    const int gw = std::max(static_cast<int>(sx + 0.5), 1),
+              gh = std::max(static_cast<int>(sy + 0.5), 1);
     float y = 0.0f;
     for (int j = 0; j < h2; ++j, y += sy) {
         float x = 0.0f;
@@ -199,15 +212,18 @@ std::vector<RGB32> ModelSmooth(const std::vector<RGB32>& p, int w, int h, int w2
                         for (int r = 0; r < ch; ++r)
                             sum += static_cast<unsigned>(
                                 iy * (ix * P(px + k, py + r, c) + fx * P(px + k + 1, py + r, c)) +
-                                fy * (fx * P(px + k + 1, py + r + 1, c) + ix * P(px + k, py + r + 1, c)));
+                                fy * (fx * P(px + k + 1, py + r + 1, c) +
+                                      ix * P(px + k, py + r + 1, c)));
                     divisor = static_cast<unsigned>(cw * ch);
                 } else if (cw == 0 && ch > 0) {
                     for (int r = 0; r < ch; ++r)
-                        sum += static_cast<unsigned>(iy * P(px, py + r, c) + fy * P(px, py + r + 1, c));
+                        sum += static_cast<unsigned>(iy * P(px, py + r, c) +
+                                                     fy * P(px, py + r + 1, c));
                     divisor = static_cast<unsigned>(ch);
                 } else if (ch == 0 && cw > 0) {
                     for (int k = 0; k < cw; ++k)
-                        sum += static_cast<unsigned>(ix * P(px + k, py, c) + fx * P(px + k + 1, py, c));
+                        sum += static_cast<unsigned>(ix * P(px + k, py, c) +
+                                                     fx * P(px + k + 1, py, c));
                     divisor = static_cast<unsigned>(cw);
                 } else {
                     sum = static_cast<unsigned>(P(px, py, c));
@@ -235,14 +251,10 @@ TEST(ImagingResampleSmooth, MatchesTheRulesSampleBySample) {
         int w, h, w2, h2;
     };
     const Case cases[] = {
-        {37, 23, 10, 7},    // reduction with fractional origins and float accumulation
-        {40, 10, 20, 20},   // only the width shrinks: still the averaging reduction
-        {100, 75, 33, 31},
-        {23, 37, 7, 36},
-        {7, 5, 29, 31},     // enlargement
-        {3, 2, 200, 3},
-        {2, 9, 3, 10},
-        {16, 16, 16, 16},   // same size, 32 bits: copied
+        {37, 23, 10, 7},   // reduction with fractional origins and float accumulation
+        {40, 10, 20, 20},  // only the width shrinks: still the averaging reduction
+        {100, 75, 33, 31}, {23, 37, 7, 36}, {7, 5, 29, 31},    // enlargement
+        {3, 2, 200, 3},    {2, 9, 3, 10},   {16, 16, 16, 16},  // same size, 32 bits: copied
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " to " << c.w2 << "x" << c.h2);
@@ -252,7 +264,8 @@ TEST(ImagingResampleSmooth, MatchesTheRulesSampleBySample) {
         const std::vector<RGB32> expected = ModelSmooth(pixels, c.w, c.h, c.w2, c.h2);
         for (int j = 0; j < c.h2; ++j)
             for (int i = 0; i < c.w2; ++i)
-                ASSERT_EQ(PixelAt(layer->image, i, j), expected[static_cast<std::size_t>(j) * c.w2 + i])
+                ASSERT_EQ(PixelAt(layer->image, i, j),
+                          expected[static_cast<std::size_t>(j) * c.w2 + i])
                     << "at " << i << ", " << j;
     }
 }
@@ -264,11 +277,12 @@ TEST(ImagingResampleSmooth, IndexedAndPackedSourcesReadLikeTheirThirtyTwoBitForm
     for (const int bits : {1, 4, 8, 24}) {
         for (const bool aligned : {true, false}) {
             std::unique_ptr<Layer> indexed(PictureLayer(
-                bits, width, height, [&](int x, int y) { return Distinct(bits, x, y) * 0x010101u + x; },
-                aligned));
+                bits, width, height,
+                [&](int x, int y) { return Distinct(bits, x, y) * 0x010101u + x; }, aligned));
             for (int i = 0; i < 256; ++i) {
-                indexed->image.palette[i] = RGB32{static_cast<std::uint8_t>(i * 5), static_cast<std::uint8_t>(i),
-                                                  static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 3)};
+                indexed->image.palette[i] =
+                    RGB32{static_cast<std::uint8_t>(i * 5), static_cast<std::uint8_t>(i),
+                          static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 3)};
             }
             std::vector<RGB32> pixels;
             for (int y = 0; y < height; ++y)
@@ -279,7 +293,8 @@ TEST(ImagingResampleSmooth, IndexedAndPackedSourcesReadLikeTheirThirtyTwoBitForm
                                                         static_cast<std::uint8_t>(value >> 16), 255}
                                                 : indexed->image.palette[value]);
                 }
-            for (const auto& size : {std::pair{5, 4}, std::pair{20, 15}, std::pair{width, height}}) {
+            for (const auto& size :
+                 {std::pair{5, 4}, std::pair{20, 15}, std::pair{width, height}}) {
                 SCOPED_TRACE(::testing::Message() << bits << " bits, aligned " << aligned << ", to "
                                                   << size.first << "x" << size.second);
                 std::unique_ptr<Layer> copy(indexed->Clone(nullptr));
@@ -287,7 +302,8 @@ TEST(ImagingResampleSmooth, IndexedAndPackedSourcesReadLikeTheirThirtyTwoBitForm
                           copy->image.palette);
                 std::unique_ptr<Layer> reference(PixelLayer(width, height, pixels));
                 ASSERT_TRUE(Resize(*copy, size.first, size.second, true, false, nullptr, nullptr));
-                ASSERT_TRUE(Resize(*reference, size.first, size.second, true, false, nullptr, nullptr));
+                ASSERT_TRUE(
+                    Resize(*reference, size.first, size.second, true, false, nullptr, nullptr));
                 ASSERT_EQ(copy->image.bits, 32);
                 ASSERT_EQ(0, std::memcmp(copy->image.pixels, reference->image.pixels,
                                          copy->image.BlockBytes()));
@@ -297,7 +313,8 @@ TEST(ImagingResampleSmooth, IndexedAndPackedSourcesReadLikeTheirThirtyTwoBitForm
 }
 
 TEST(ImagingResampleSmooth, APaletteImageBecomesThirtyTwoBitWithThePalettesAlpha) {
-    std::unique_ptr<Layer> layer(PictureLayer(8, 2, 2, [](int x, int y) { return static_cast<std::uint32_t>(x + 2 * y); }));
+    std::unique_ptr<Layer> layer(
+        PictureLayer(8, 2, 2, [](int x, int y) { return static_cast<std::uint32_t>(x + 2 * y); }));
     layer->image.palette[0] = RGB32{1, 2, 3, 0};
     layer->image.palette[1] = RGB32{4, 5, 6, 128};
     layer->image.palette[3] = RGB32{7, 8, 9, 64};
@@ -327,7 +344,8 @@ TEST(ImagingResampleProgress, TicksEveryFewRowsAndAStopLeavesTheRestZero) {
     for (const bool smooth : {false, true}) {
         SCOPED_TRACE(smooth ? "smooth" : "nearest");
         ProgressLog log;
-        std::unique_ptr<Layer> layer(PictureLayer(32, 100, 100, [](int, int) { return 0xFF336699u; }));
+        std::unique_ptr<Layer> layer(
+            PictureLayer(32, 100, 100, [](int, int) { return 0xFF336699u; }));
         ASSERT_TRUE(Resize(*layer, 400, 400, smooth, false, ProgressLog::Record, &log));
         EXPECT_EQ(log.currents, (std::vector<int>{-1, 1, 201, -2}));
         EXPECT_EQ(log.total, 400u);
@@ -335,7 +353,8 @@ TEST(ImagingResampleProgress, TicksEveryFewRowsAndAStopLeavesTheRestZero) {
 
         ProgressLog stopping;
         stopping.stopAt = 201;
-        std::unique_ptr<Layer> stopped(PictureLayer(32, 100, 100, [](int, int) { return 0xFF336699u; }));
+        std::unique_ptr<Layer> stopped(
+            PictureLayer(32, 100, 100, [](int, int) { return 0xFF336699u; }));
         ASSERT_TRUE(Resize(*stopped, 400, 400, smooth, false, ProgressLog::Record, &stopping));
         EXPECT_EQ(stopping.currents, (std::vector<int>{-1, 1, 201, -2}));
         EXPECT_NE(PixelValue(stopped->image, 399, 199), 0u);
@@ -347,7 +366,8 @@ TEST(ImagingResampleProgress, TicksEveryFewRowsAndAStopLeavesTheRestZero) {
 // Every byte within 1.
 bool AlmostEqual(std::uint32_t a, std::uint32_t b) {
     for (int shift = 0; shift < 32; shift += 8) {
-        const int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        const int difference =
+            static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
         if (difference < -1 || difference > 1) return false;
     }
     return true;
@@ -357,18 +377,20 @@ TEST(ImagingResampleBadInput, ExtremeScalesAndOnePixelImagesStayInside) {
     struct Case {
         int w, h, w2, h2;
     };
-    const Case cases[] = {{1, 1, 3000, 1}, {1, 1, 1, 3000}, {1, 1, 500, 400}, {3000, 1, 1, 1},
-                          {1, 3000, 1, 1}, {3000, 2, 2, 3000}, {2, 2, 1, 1}, {1, 1, 1, 1}};
+    const Case cases[] = {{1, 1, 3000, 1}, {1, 1, 1, 3000},    {1, 1, 500, 400}, {3000, 1, 1, 1},
+                          {1, 3000, 1, 1}, {3000, 2, 2, 3000}, {2, 2, 1, 1},     {1, 1, 1, 1}};
     for (const int bits : {1, 4, 8, 24, 32}) {
         for (const bool smooth : {false, true}) {
             for (const Case& c : cases) {
-                SCOPED_TRACE(::testing::Message() << bits << " bits, smooth " << smooth << ", " << c.w
-                                                  << "x" << c.h << " to " << c.w2 << "x" << c.h2);
+                SCOPED_TRACE(::testing::Message()
+                             << bits << " bits, smooth " << smooth << ", " << c.w << "x" << c.h
+                             << " to " << c.w2 << "x" << c.h2);
                 // A picture of one colour: every pixel written is that colour, give or
                 // take the float rounding of the smooth blends, unless it fades toward
                 // the transparent black beyond a one-pixel edge.
                 const std::uint32_t value = Distinct(bits, 1, 0);
-                std::unique_ptr<Layer> layer(PictureLayer(bits, c.w, c.h, [&](int, int) { return value; }));
+                std::unique_ptr<Layer> layer(
+                    PictureLayer(bits, c.w, c.h, [&](int, int) { return value; }));
                 const std::uint32_t smoothColour = bits == 32   ? value
                                                    : bits == 24 ? value | 0xFF000000u
                                                                 : Word(layer->image.palette[value]);
