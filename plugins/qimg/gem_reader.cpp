@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "plugins/qimg/bit_planes.h"
 #include "plugins/qimg/readers.h"
 
 namespace glib::qimg {
@@ -119,18 +120,6 @@ std::uint8_t EightPlaneGrey(unsigned value) {
     return static_cast<std::uint8_t>(255 - reversed);
 }
 
-// Pixel values of a line of several planes: plane k gives bit k.
-void CombinePlanes(const std::uint8_t* line, std::size_t planeBytes, int planes, int width,
-                   std::uint8_t* values) {
-    for (int x = 0; x < width; ++x) {
-        const int shift = 7 - (x & 7);
-        unsigned value = 0;
-        for (int k = 0; k < planes; ++k)
-            value |= ((line[k * planeBytes + (x >> 3)] >> shift) & 1u) << k;
-        values[x] = static_cast<std::uint8_t>(value);
-    }
-}
-
 }  // namespace
 
 ResultCode ReadGemHeader(VStream& stream, IMGInfo& info) {
@@ -159,7 +148,7 @@ ResultCode LoadGem(VStream& stream, ImageDataExchange& exchange) {
     PixelBlock block(exchange, width, header.height, 32);
     if (!block) return OMEM;
     WorkBuffer line = MakeWorkBuffer(lineBytes);
-    WorkBuffer values = MakeWorkBuffer(static_cast<std::size_t>(width));
+    WorkBuffer values = MakeWorkBuffer(4 * static_cast<std::size_t>(width));
     WorkBuffer pattern = MakeWorkBuffer(header.patternLength);
     if (!line || !values || !pattern) return OMEM;
 
@@ -174,6 +163,7 @@ ResultCode LoadGem(VStream& stream, ImageDataExchange& exchange) {
     const RGB32 black = PixelOf(kBlack);
     const RGB32 white = PixelOf(kWhite);
 
+    auto* pixelValues = reinterpret_cast<std::uint32_t*>(values.get());
     LineDecoder decoder(input, lineBytes, header.patternLength, line.get(), pattern.get());
     int uses = 0;
     bool ended = false;
@@ -183,7 +173,7 @@ ResultCode LoadGem(VStream& stream, ImageDataExchange& exchange) {
             if (ended && decoder.Produced() == 0) break;
             if (uses == 0) uses = header.height;  // the line fills the rest of the picture
             if (header.planes > 1)
-                CombinePlanes(line.get(), planeBytes, header.planes, width, values.get());
+                CombinePlanes(line.get(), planeBytes, header.planes, width, pixelValues);
         }
         --uses;
         RGB32* out = block.Row32(y);
@@ -191,7 +181,7 @@ ResultCode LoadGem(VStream& stream, ImageDataExchange& exchange) {
             for (int x = 0; x < width; ++x)
                 out[x] = (line[x >> 3] >> (7 - (x & 7))) & 1 ? black : white;
         } else {
-            for (int x = 0; x < width; ++x) out[x] = colours[values[x]];
+            for (int x = 0; x < width; ++x) out[x] = colours[pixelValues[x]];
         }
     }
     DeliverPage(exchange, block, 32);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "plugins/qimg/bit_planes.h"
 #include "plugins/qimg/readers.h"
 
 namespace glib::qimg {
@@ -107,18 +108,15 @@ void DecodeByteRun1(ByteInput& input, std::uint8_t* out, std::size_t size) {
 }
 
 void ConvertIlbmRow(const std::uint8_t* row, std::size_t planeBytes, int planes, int width,
-                    const RGB32* palette, RGB32* out) {
-    for (int x = 0; x < width; ++x) {
-        const std::uint8_t* byte = row + (x >> 3);
-        const int shift = 7 - (x & 7);
-        std::uint32_t value = 0;
-        for (int k = 0; k < planes; ++k, byte += planeBytes) value |= ((*byte >> shift) & 1u) << k;
-        if (planes == kTrueColourPlanes)
-            out[x] = RGB32{static_cast<std::uint8_t>(value >> 16),
-                           static_cast<std::uint8_t>(value >> 8),
-                           static_cast<std::uint8_t>(value), 255};
-        else
-            out[x] = palette[value];
+                    const RGB32* palette, std::uint32_t* values, RGB32* out) {
+    CombinePlanes(row, planeBytes, planes, width, values);
+    if (planes == kTrueColourPlanes) {
+        for (int x = 0; x < width; ++x)
+            out[x] = RGB32{static_cast<std::uint8_t>(values[x] >> 16),
+                           static_cast<std::uint8_t>(values[x] >> 8),
+                           static_cast<std::uint8_t>(values[x]), 255};
+    } else {
+        for (int x = 0; x < width; ++x) out[x] = palette[values[x]];
     }
 }
 
@@ -163,7 +161,9 @@ ResultCode LoadIff(VStream& stream, ImageDataExchange& exchange) {
     const bool compressed = header.compression != 0;
     const std::size_t bodyBytes = compressed ? CheckedBytes(rowBytes, height) : rowBytes;
     WorkBuffer body = MakeWorkBuffer(bodyBytes);
-    if ((compressed && rowBytes != 0 && bodyBytes == 0) || !body) return OMEM;
+    WorkBuffer values = MakeWorkBuffer(4 * static_cast<std::size_t>(width));
+    if ((compressed && rowBytes != 0 && bodyBytes == 0) || !body || !values) return OMEM;
+    auto* pixelValues = reinterpret_cast<std::uint32_t*>(values.get());
     if (compressed) DecodeByteRun1(input, body.get(), bodyBytes);
 
     ResultCode result = RCOK;
@@ -184,7 +184,7 @@ ResultCode LoadIff(VStream& stream, ImageDataExchange& exchange) {
             if (header.pbm) {
                 for (int x = 0; x < width; ++x) out[x] = palette[row[x]];
             } else {
-                ConvertIlbmRow(row, planeBytes, header.planes, width, palette, out);
+                ConvertIlbmRow(row, planeBytes, header.planes, width, palette, pixelValues, out);
             }
         }
     }
