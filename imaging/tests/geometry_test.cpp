@@ -503,5 +503,17 @@ TEST(ImagingGeometryFilm, CropAndStretchReportEachSlideAndStopOnRequest) {
     EXPECT_FALSE(film.Crop(0, 0, 5, 5, 1, -1));  // no slide 1
 }
 
+TEST(ImagingGeometryFilm, StretchHandsTheFilmsProgressToTheScaling) {
+    Film film(nullptr, true);
+    film.AppendSlide(SlideWith({PictureLayer(32, 100, 100, Where)}));
+    ProgressLog log;
+    film.SetProgress(&ProgressLog::Record, &log);
+    ASSERT_TRUE(film.Stretch(400, 400, true, false, 0, -1));
+    EXPECT_EQ(log.currents, (std::vector<int>{-1, 1, -1, 1, 201, -2, -2}));
+    EXPECT_EQ(log.texts, (std::vector<std::string>{"stretch...", "stretch...", "scaling...",
+                                                    "scaling...", "scaling...", "scaling...",
+                                                    "stretch..."}));
+}
+
 }  // namespace
 }  // namespace glib
