@@ -8,8 +8,8 @@
 
 namespace {
 
-// Pictures beyond 16 million pixels are refused, as a small machine would.
-constexpr std::int64_t kMaxPixels = 16 * 1024 * 1024;
+// Pictures beyond a million pixels are refused, so that each input runs quickly.
+constexpr std::int64_t kMaxPixels = 1024 * 1024;
 
 void* BoundedAlloc(int width, int height, int bits) {
     if (std::int64_t{width} * height > kMaxPixels) return nullptr;
