@@ -48,14 +48,15 @@ bool ByteInput::SeekTo(std::uint64_t offset) {
     const std::uint64_t buffered = static_cast<std::uint64_t>(end_ - buffer_.get());
     if (offset >= bufferStart_ && offset <= bufferStart_ + buffered) {
         next_ = buffer_.get() + (offset - bufferStart_);
-        return true;
+    } else {
+        if (!stream_.Seek(static_cast<int>(offset), 0)) {
+            ended_ = true;
+            return false;
+        }
+        bufferStart_ = offset;
+        next_ = end_ = buffer_.get();
     }
-    if (!stream_.Seek(static_cast<int>(offset), 0)) {
-        ended_ = true;
-        return false;
-    }
-    bufferStart_ = offset;
-    next_ = end_ = buffer_.get();
+    ended_ = false;
     return true;
 }
 

@@ -44,11 +44,12 @@ class ByteInput {
     bool ReadAll(std::uint8_t* out, std::size_t count) { return Read(out, count) == count; }
     // Moves on by count bytes; false (and at the end) when the data is shorter.
     bool Skip(std::uint64_t count);
-    // Moves to an offset from the start; false when it lies beyond the data.
+    // Moves to an offset from the start, clearing Ended(); false when it lies beyond
+    // the data.
     bool SeekTo(std::uint64_t offset);
     std::uint64_t Position() const { return bufferStart_ + static_cast<std::uint64_t>(next_ - buffer_.get()); }
     std::uint64_t Length() const { return length_; }
-    // True once a read asked for bytes beyond the data.
+    // True once a read or skip asked for bytes beyond the data.
     bool Ended() const { return ended_; }
 
   private:
