@@ -277,6 +277,22 @@ TEST(QimgUtahRle, ColourMapsBackgroundAndAlpha) {
     EXPECT_EQ(load.At(1, 0), Rgb(20, 40, 60, 0));
 }
 
+TEST(QimgUtahRle, LongColourMapsKeepTheirFirst256Entries) {
+    // One channel, three maps of 512 entries: entry i of map m has high byte i + m (mod
+    // 256), entries from 256 on have 0xEE; pixel value 255 looks up entry 255.
+    std::vector<std::uint8_t> rle = RleHeader(1, 1, 0x02, 1, 3, 9);
+    rle.push_back(0);
+    for (int m = 0; m < 3; ++m)
+        for (int i = 0; i < 512; ++i) {
+            rle.push_back(0);
+            rle.push_back(i < 256 ? static_cast<std::uint8_t>(i + m) : 0xEE);
+        }
+    for (std::uint8_t b : {0x06, 0, 255, 0, 0x07, 0}) rle.push_back(b);
+    Load load(kUtahRle, rle);
+    ASSERT_EQ(load.result, RCOK);
+    EXPECT_EQ(load.At(0, 0), Rgb(255, 0, 1));
+}
+
 std::vector<std::uint8_t> WithFiller(std::vector<std::uint8_t> bytes) {
     bytes.push_back(0);
     return bytes;
