@@ -414,4 +414,11 @@ TEST_F(ConverterPages, PagesFollowTheNameTakenForTheFile) {
     EXPECT_EQ(bits_of("out/a_p2.bmp"), 24);
 }
 
+TEST_F(ConverterPages, StoreExtensionKeepsTheSourceExtension) {
+    write_pages("in/a.png", 1);
+    ASSERT_EQ(paged_picmill({"s=c:\\in\\*.*", "d=c:\\out", "-storeext"}).exit_code, 0);
+    EXPECT_EQ(files_in("out"), std::vector<std::string>{"a.png"});
+    EXPECT_EQ(read_file(drive_ / "out/a.png").substr(0, 2), "BM");
+}
+
 }  // namespace
