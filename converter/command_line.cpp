@@ -166,7 +166,7 @@ void set_separate_pages(ParseState& state, const Argument& argument) {
         state.save.slideCount = -1;
         return;
     }
-    if (first != 0) state.save.firstSlide = first - 1;
+    if (first != 0) state.save.firstSlide = static_cast<int>(std::max<long long>(first - 1LL, INT_MIN));
     if (read == 2) state.save.slideCount = count;
 }
 

@@ -363,7 +363,8 @@ TEST_P(ConverterSeparatePagesOption, SelectsThePages) {
 INSTANTIATE_TEST_SUITE_P(Ranges, ConverterSeparatePagesOption,
                          ::testing::Values(PagesCase{"-sep", 0, -1}, PagesCase{"-sep(3", 2, -1},
                                            PagesCase{"-sep(2;2)", 1, 2}, PagesCase{"-sep(2,2)", 1, 2},
-                                           PagesCase{"-sep(0;4)", 0, 4}, PagesCase{"-sep(1;0)", 0, 0}));
+                                           PagesCase{"-sep(0;4)", 0, 4}, PagesCase{"-sep(1;0)", 0, 0},
+                                           PagesCase{"-sep(-2147483648", INT_MIN, -1}));
 
 struct MaxCase {
     std::string argument;
