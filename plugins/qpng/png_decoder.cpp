@@ -34,6 +34,13 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
+// Ancillary chunks of any length that libpng would read whole into a buffer of the
+// length the file claims (text, profiles, palettes of suggestions, exchange data,
+// calibration, scale). Nothing of them reaches a page, so they are skipped unread, as
+// are chunks libpng does not know.
+constexpr png_byte kSkippedChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0pCAL\0sCAL";
+constexpr int kSkippedChunkCount = 8;
+
 // A read struct over the source bytes.
 class PngReader {
   public:
@@ -41,7 +48,10 @@ class PngReader {
         : memory_{source.bytes, source.size} {
         png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ExitOnError, IgnoreWarning);
         if (png != nullptr) info = png_create_info_struct(png);
-        if (png != nullptr && info != nullptr) png_set_read_fn(png, &memory_, ReadFromMemory);
+        if (png == nullptr || info == nullptr) return;
+        png_set_read_fn(png, &memory_, ReadFromMemory);
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, kSkippedChunkCount);
     }
     ~PngReader() { png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr); }
     PngReader(const PngReader&) = delete;

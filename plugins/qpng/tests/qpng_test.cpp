@@ -205,3 +205,13 @@ TEST_F(QpngTest, AnswersMissingFilesAndForeignFormats) {
 }
 
 }  // namespace
+
+namespace {
+
+// Inputs kept from fuzzing: a text chunk claiming almost 2 GB once made libpng allocate
+// that much before finding the file short.
+TEST_F(QpngTest, InputsKeptFromFuzzingGiveACode) {
+    plugin_test::ExpectEveryInputGivesACode(Qpng(), kPng, QPNG_REGRESSIONS);
+}
+
+}  // namespace

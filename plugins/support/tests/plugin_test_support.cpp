@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 #include "formats/format_table.h"
@@ -180,6 +181,22 @@ void ExpectEntriesAsBuiltInTable(const BoundLibrary& library, const std::string&
     }
     EXPECT_GT(index, 0u);
     EXPECT_EQ(table.size(), index);
+}
+
+void ExpectEveryInputGivesACode(const BoundLibrary& library, std::int32_t formatId,
+                                const std::string& hostFolder) {
+    int inputs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(hostFolder)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::vector<std::uint8_t> bytes = glib::testing::ReadBytes(entry.path().string());
+        LoadCall load(library, "", formatId, &bytes);
+        EXPECT_TRUE(load.result == glib::RCOK || load.result == glib::BADI || load.result == glib::OMEM)
+            << std::hex << load.result;
+        QueryCall query(library, "", formatId, &bytes);
+        EXPECT_TRUE(query.result == glib::RCOK || query.result == glib::BADI) << std::hex << query.result;
+        ++inputs;
+    }
+    EXPECT_GT(inputs, 0) << hostFolder;
 }
 
 bool Run(const std::string& program, const std::vector<std::string>& arguments) {

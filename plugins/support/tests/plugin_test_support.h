@@ -82,6 +82,11 @@ std::vector<glib::RGB32> ReferencePixels(int width = 37, int height = 23, bool w
 // for that library, in order.
 void ExpectEntriesAsBuiltInTable(const BoundLibrary& library, const std::string& name);
 
+// Loads and queries every file of a folder of inputs that once troubled a reader (kept
+// from fuzzing); each must end with RCOK, BADI or OMEM.
+void ExpectEveryInputGivesACode(const BoundLibrary& library, std::int32_t formatId,
+                                const std::string& hostFolder);
+
 // Runs a program with arguments; true when it exits with 0.
 bool Run(const std::string& program, const std::vector<std::string>& arguments);
 
