@@ -159,8 +159,10 @@ ResultCode LoadXpm(VStream& stream, ImageDataExchange& exchange) {
     // The code map holds colour indices of one byte, codes of one or two characters.
     if (header.colours > kMaxColours || header.charsPerPixel > kMaxCharsPerPixel) return NSUP;
 
-    const std::size_t lineSize =
-        std::max<std::size_t>(kLineBytes, CheckedBytes(header.charsPerPixel, header.width) + 512);
+    // A line never holds more than the data: the buffer follows the width only so far.
+    const std::size_t wanted = CheckedBytes(header.charsPerPixel, header.width) + 512;
+    const std::size_t dataBytes = static_cast<std::size_t>(std::max(stream.Length(), 0)) + 1;
+    const std::size_t lineSize = std::max<std::size_t>(kLineBytes, std::min(wanted, dataBytes));
     if (lineSize > kMaxBufferBytes) return OMEM;
     WorkBuffer codeMap = MakeWorkBuffer(kCodeCount);
     WorkBuffer rowLine = MakeWorkBuffer(lineSize);
