@@ -3,6 +3,7 @@
 // delays, transparency and damaged files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,26 @@ TEST_F(QgifTest, AnswersMissingFilesAndForeignFormats) {
     EXPECT_EQ(LoadCall(Qgif(), WindowsPath("absent.gif"), kGif).result, glib::MISS);
     Magick("a.gif", {});
     EXPECT_EQ(LoadCall(Qgif(), WindowsPath("a.gif"), 3).result, glib::NSUP);  // no property bits
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QgifTest, PicmillWritesAPaletteGifAtEightBitsAndEveryFrameApart) {
+    ASSERT_TRUE(std::filesystem::create_directory(HostPath("out")));
+    const std::string single = Magick("gif:single.gif", {"-colors", "200"});
+    ASSERT_EQ(plugin_test::RunPicmill({"s=c:\\single.gif", "d=c:\\out"}), 0);
+    EXPECT_EQ(plugin_test::BmpBits(HostPath("out/single.bmp")), 8);
+    EXPECT_TRUE(plugin_test::SamePixels(plugin_test::DecodeRgbaWithMagick(HostPath("out/single.bmp")),
+                                        plugin_test::DecodeRgbaWithMagick(single), 37, 0));
+
+    // Composed frames carry alpha; written at 24 bits they lie on the white background.
+    Animation();
+    ASSERT_EQ(plugin_test::RunPicmill({"s=c:\\animation.gif", "d=c:\\out", "-sep", "-cd24"}), 0);
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_TRUE(std::filesystem::exists(HostPath("out/animation_p" + std::to_string(i) + ".bmp"))) << i;
+    EXPECT_FALSE(std::filesystem::exists(HostPath("out/animation_p6.bmp")));
 }
 
 }  // namespace

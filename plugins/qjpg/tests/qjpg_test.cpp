@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,23 @@ TEST_F(QjpgTest, AnswersMissingFilesAndForeignFormats) {
     const std::vector<std::uint8_t> memory = Bytes(HostPath("a.jpg"));
     LoadCall fromMemory(Qjpg(), WindowsPath("not-read.jpg"), kJpeg, &memory);
     EXPECT_EQ(fromMemory.result, glib::RCOK);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QjpgTest, PicmillWritesGreyJpegsAtEightBitsAndColourAtTwentyFour) {
+    ASSERT_TRUE(std::filesystem::create_directory(HostPath("out")));
+    const std::string grey = Magick("grey.jpg", {"-colorspace", "Gray"});
+    const std::string colour = Magick("colour.jpg", {});
+    ASSERT_EQ(plugin_test::RunPicmill({"s=c:\\*.jpg", "d=c:\\out"}), 0);
+    EXPECT_EQ(plugin_test::BmpBits(HostPath("out/grey.bmp")), 8);
+    EXPECT_EQ(plugin_test::BmpBits(HostPath("out/colour.bmp")), 24);
+    EXPECT_TRUE(plugin_test::SamePixels(plugin_test::DecodeRgbaWithMagick(HostPath("out/grey.bmp")),
+                                        plugin_test::DecodeRgbaWithMagick(grey), 37, 0));
+    EXPECT_TRUE(plugin_test::SamePixels(plugin_test::DecodeRgbaWithMagick(HostPath("out/colour.bmp")),
+                                        plugin_test::DecodeRgbaWithMagick(colour), 37, 0));
 }
 
 }  // namespace

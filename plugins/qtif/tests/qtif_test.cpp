@@ -3,6 +3,7 @@
 // depths, resolution and damaged files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,29 @@ TEST_F(QtifTest, AnswersMissingFilesAndForeignFormats) {
     EXPECT_EQ(LoadCall(Qtif(), WindowsPath("absent.tif"), kTiff).result, glib::MISS);
     Magick("a.tif", {});
     EXPECT_EQ(LoadCall(Qtif(), WindowsPath("a.tif"), 0x0E).result, glib::NSUP);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QtifTest, PicmillWritesEveryPageOfATiffApart) {
+    ThreePages();
+    ASSERT_TRUE(std::filesystem::create_directory(HostPath("out")));
+    ASSERT_EQ(plugin_test::RunPicmill({"s=c:\\three.tif", "d=c:\\out", "-sep"}), 0);
+    const char* pages[] = {"page1.png", "page2.png", "page3.png"};
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        const std::string bmp = HostPath("out/three_p" + std::to_string(i) + ".bmp");
+        ASSERT_TRUE(std::filesystem::exists(bmp));
+        // The third page's alpha is laid over the white background on the way to BMP.
+        if (i < 3) {
+            const std::vector<RGB32> theirs = plugin_test::DecodeRgbaWithMagick(HostPath(pages[i - 1]));
+            EXPECT_TRUE(plugin_test::SamePixels(plugin_test::DecodeRgbaWithMagick(bmp), theirs,
+                                                i == 1 ? 37 : 20, 1));
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(HostPath("out/three_p4.bmp")));
 }
 
 }  // namespace

@@ -199,6 +199,17 @@ void ExpectEveryInputGivesACode(const BoundLibrary& library, std::int32_t format
     EXPECT_GT(inputs, 0) << hostFolder;
 }
 
+int RunPicmill(const std::vector<std::string>& arguments) {
+    const int process = host::start_program(host::environment("SNAPDUEL_BIN") + "/picmill", arguments);
+    return process >= 0 ? host::wait_for_exit(process) : -1;
+}
+
+int BmpBits(const std::string& hostPath) {
+    const std::vector<std::uint8_t> bytes = glib::testing::ReadBytes(hostPath);
+    if (bytes.size() < 30 || bytes[0] != 'B' || bytes[1] != 'M') return 0;
+    return bytes[28] | bytes[29] << 8;
+}
+
 bool Run(const std::string& program, const std::vector<std::string>& arguments) {
     const int process = host::start_program(program, arguments);
     return process >= 0 && host::wait_for_exit(process) == 0;

@@ -87,6 +87,13 @@ void ExpectEntriesAsBuiltInTable(const BoundLibrary& library, const std::string&
 void ExpectEveryInputGivesACode(const BoundLibrary& library, std::int32_t formatId,
                                 const std::string& hostFolder);
 
+// Runs the built picmill with the arguments (its messages go to the test's output);
+// its exit code, -1 when it could not be started.
+int RunPicmill(const std::vector<std::string>& arguments);
+
+// The bits per pixel a BMP file's header gives; 0 when it is no BMP file.
+int BmpBits(const std::string& hostPath);
+
 // Runs a program with arguments; true when it exits with 0.
 bool Run(const std::string& program, const std::vector<std::string>& arguments);
 
