@@ -92,24 +92,35 @@ GraphicsControlBlock NoControl() {
     return control;
 }
 
-// The frames of the file counted without decoding them.
-glib::ResultCode CountFrames(GifReader& reader, int& frames) {
+// What the file holds, learnt without decoding its frames.
+struct GifOutline {
+    int frames = 0;
+    bool firstFillsScreen = false;
+    bool transparent = false;  // some frame has a transparent colour
+
+    // A single opaque frame filling the screen is an 8-bit page; else 32-bit pages.
+    bool Indexed() const { return frames == 1 && firstFillsScreen && !transparent; }
+};
+
+glib::ResultCode ReadOutline(GifReader& reader, GifOutline& outline) {
     GifFileType* gif = reader.gif;
-    frames = 0;
-    GraphicsControlBlock control = NoControl();
     for (GifRecordType record;;) {
         if (DGifGetRecordType(gif, &record) == GIF_ERROR) return reader.Failure();
         if (record == TERMINATE_RECORD_TYPE) break;
         bool read = true;
         if (record == IMAGE_DESC_RECORD_TYPE) {
             read = DGifGetImageDesc(gif) != GIF_ERROR && SkipCodeBlocks(gif);
-            ++frames;
+            if (read && outline.frames++ == 0)
+                outline.firstFillsScreen = gif->Image.Left == 0 && gif->Image.Top == 0 &&
+                                           gif->Image.Width == gif->SWidth && gif->Image.Height == gif->SHeight;
         } else if (record == EXTENSION_RECORD_TYPE) {
+            GraphicsControlBlock control = NoControl();
             read = ReadExtension(gif, control);
+            outline.transparent = outline.transparent || control.TransparentColor != NO_TRANSPARENT_COLOR;
         }
         if (!read) return reader.Failure();
     }
-    return frames > 0 ? glib::RCOK : glib::BADI;
+    return outline.frames > 0 ? glib::RCOK : glib::BADI;
 }
 
 // The frame's colour map (its own, else the screen's) as 256 opaque colours.
@@ -156,8 +167,8 @@ struct Clipped {
 
 class FrameDecoder {
   public:
-    FrameDecoder(GifReader& reader, glib::ImageDataExchange& exchange, bool singleFrame)
-        : reader_(reader), exchange_(exchange), singleFrame_(singleFrame),
+    FrameDecoder(GifReader& reader, glib::ImageDataExchange& exchange, bool indexed)
+        : reader_(reader), exchange_(exchange), indexed_(indexed),
           width_(reader.gif->SWidth), height_(reader.gif->SHeight) {}
 
     glib::ResultCode DecodeAll() {
@@ -196,9 +207,7 @@ class FrameDecoder {
             return glib::BADI;
         RGB32 colours[256];
         if (!FrameColours(gif, colours)) return glib::BADI;
-        const bool fillsScreen =
-            frame.Left == 0 && frame.Top == 0 && frame.Width == width_ && frame.Height == height_;
-        const bool indexed = singleFrame_ && fillsScreen && control.TransparentColor == NO_TRANSPARENT_COLOR;
+        const bool indexed = indexed_;
 
         plugin_support::PendingPage page(exchange_);
         if (const glib::ResultCode allocated = page.Allocate(width_, height_, indexed ? 8 : 32);
@@ -237,7 +246,7 @@ class FrameDecoder {
 
     GifReader& reader_;
     glib::ImageDataExchange& exchange_;
-    bool singleFrame_;
+    bool indexed_;
     int width_;
     int height_;
     ScreenBefore before_;
@@ -250,34 +259,32 @@ glib::ResultCode ReadGifFacts(const plugin_support::SourceBytes& source,
                               plugin_support::PictureFacts& facts) {
     GifReader reader(source);
     if (reader.gif == nullptr) return reader.Failure();
-    int frames = 0;
-    if (const glib::ResultCode counted = CountFrames(reader, frames); counted != glib::RCOK)
-        return counted;
+    GifOutline outline;
+    if (const glib::ResultCode read = ReadOutline(reader, outline); read != glib::RCOK) return read;
     facts.width = static_cast<std::uint32_t>(reader.gif->SWidth);
     facts.height = static_cast<std::uint32_t>(reader.gif->SHeight);
-    facts.bitsPerPixel = 8;
-    facts.pageCount = static_cast<std::uint32_t>(frames);
+    facts.bitsPerPixel = outline.Indexed() ? 8 : 32;
+    facts.pageCount = static_cast<std::uint32_t>(outline.frames);
     return glib::RCOK;
 }
 
 glib::ResultCode DecodeGif(const plugin_support::SourceBytes& source,
                            glib::ImageDataExchange& exchange) {
-    int frames = 0;
+    GifOutline outline;
     {
-        GifReader counter(source);
-        if (counter.gif == nullptr) return counter.Failure();
-        if (const glib::ResultCode counted = CountFrames(counter, frames); counted != glib::RCOK)
-            return counted;
+        GifReader outliner(source);
+        if (outliner.gif == nullptr) return outliner.Failure();
+        if (const glib::ResultCode read = ReadOutline(outliner, outline); read != glib::RCOK) return read;
     }
     GifReader reader(source);
     if (reader.gif == nullptr) return reader.Failure();
     // Every frame is a page of the whole screen: all of them together are held to what
     // one page may take, so a small file of many frames on a huge screen is refused.
     if (!plugin_support::PageSizeAllowed(reader.gif->SWidth, reader.gif->SHeight) ||
-        std::uint64_t(reader.gif->SWidth) * std::uint64_t(reader.gif->SHeight) * std::uint64_t(frames) >
+        std::uint64_t(reader.gif->SWidth) * std::uint64_t(reader.gif->SHeight) * std::uint64_t(outline.frames) >
             plugin_support::kMaxPagePixels)
         return glib::OMEM;
-    FrameDecoder decoder(reader, exchange, frames == 1);
+    FrameDecoder decoder(reader, exchange, outline.Indexed());
     return decoder.DecodeAll();
 }
 

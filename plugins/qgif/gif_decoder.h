@@ -7,7 +7,8 @@
 
 namespace qgif {
 
-// The logical screen's size, 8 bits, and the number of frames.
+// The logical screen's size, the number of frames and the pages' depth: 8 bits for a
+// single frame that fills the screen without a transparent colour, else 32.
 glib::ResultCode ReadGifFacts(const plugin_support::SourceBytes& source,
                               plugin_support::PictureFacts& facts);
 

@@ -91,6 +91,8 @@ TEST_F(QgifTest, TransparentColourBecomesAlpha) {
     const std::vector<RGB32> theirs = TransparentAsZero(plugin_test::DecodeRgbaWithMagick(host));
     EXPECT_TRUE(plugin_test::SamePixels(plugin_test::PagePixels(load.Page()), theirs, 37, 0, true));
     EXPECT_EQ(plugin_test::PagePixels(load.Page())[0].a, 0);  // alpha 0 at the left edge
+    QueryCall query(Qgif(), WindowsPath("clear.gif"), kGif);
+    EXPECT_EQ(query.info->bitsPerPixel, 32u);
 }
 
 TEST_F(QgifTest, EveryFrameOfAnAnimationIsAPageAsAViewerShowsIt) {
@@ -120,7 +122,7 @@ TEST_F(QgifTest, EveryFrameOfAnAnimationIsAPageAsAViewerShowsIt) {
         QueryCall query(Qgif(), WindowsPath("animation.gif"), kGif);
         ASSERT_EQ(query.result, glib::RCOK);
         EXPECT_EQ(query.info->pageCount, 5u);
-        EXPECT_EQ(query.info->bitsPerPixel, 8u);
+        EXPECT_EQ(query.info->bitsPerPixel, 32u);
     }
 }
 
@@ -190,7 +192,7 @@ TEST_F(QgifTest, AnswersMissingFilesAndForeignFormats) {
 
 namespace {
 
-TEST_F(QgifTest, PicmillWritesAPaletteGifAtEightBitsAndEveryFrameApart) {
+TEST_F(QgifTest, PicmillWritesAPaletteGifAtEightBitsAndEveryFrameApartWithAlpha) {
     ASSERT_TRUE(std::filesystem::create_directory(HostPath("out")));
     const std::string single = Magick("gif:single.gif", {"-colors", "200"});
     ASSERT_EQ(plugin_test::RunPicmill({"s=c:\\single.gif", "d=c:\\out"}), 0);
@@ -198,11 +200,11 @@ TEST_F(QgifTest, PicmillWritesAPaletteGifAtEightBitsAndEveryFrameApart) {
     EXPECT_TRUE(plugin_test::SamePixels(plugin_test::DecodeRgbaWithMagick(HostPath("out/single.bmp")),
                                         plugin_test::DecodeRgbaWithMagick(single), 37, 0));
 
-    // Composed frames carry alpha; written at 24 bits they lie on the white background.
+    // Composed frames carry alpha and are written with it.
     Animation();
-    ASSERT_EQ(plugin_test::RunPicmill({"s=c:\\animation.gif", "d=c:\\out", "-sep", "-cd24"}), 0);
+    ASSERT_EQ(plugin_test::RunPicmill({"s=c:\\animation.gif", "d=c:\\out", "-sep"}), 0);
     for (int i = 1; i <= 5; ++i)
-        EXPECT_TRUE(std::filesystem::exists(HostPath("out/animation_p" + std::to_string(i) + ".bmp"))) << i;
+        EXPECT_EQ(plugin_test::BmpBits(HostPath("out/animation_p" + std::to_string(i) + ".bmp")), 32) << i;
     EXPECT_FALSE(std::filesystem::exists(HostPath("out/animation_p6.bmp")));
 }
 
