@@ -17,14 +17,9 @@ using plugin_test::QueryCall;
 
 constexpr std::int32_t kGif = 0x30000003;
 
-const plugin_test::BoundLibrary& Qgif() {
-    static const plugin_test::BoundLibrary library("qgif");
-    return library;
-}
-
 class QgifTest : public plugin_test::LibraryTest {
   protected:
-    QgifTest() : LibraryTest(Qgif()) {}
+    QgifTest() : LibraryTest("qgif") {}
 
     // An animation of five frames on a 37 x 23 screen: the reference picture, then
     // small frames at offsets disposed of in every way, one with transparent pixels.
@@ -52,7 +47,7 @@ std::vector<RGB32> TransparentAsZero(std::vector<RGB32> pixels) {
 }
 
 TEST_F(QgifTest, RegistersItsFormatAsTheTableLists) {
-    plugin_test::ExpectEntriesAsBuiltInTable(Qgif(), "qgif");
+    plugin_test::ExpectEntriesAsBuiltInTable(library_, name_);
 }
 
 TEST_F(QgifTest, ASinglePaletteFrameIsAnEightBitPage) {
@@ -66,13 +61,13 @@ TEST_F(QgifTest, ASinglePaletteFrameIsAnEightBitPage) {
         SCOPED_TRACE(c.name);
         const std::string host = Magick(c.target, c.arguments);
         const std::string name = c.target.substr(c.target.find(':') + 1);
-        LoadCall load(Qgif(), WindowsPath(name), kGif);
+        LoadCall load(library_, WindowsPath(name), kGif);
         ASSERT_EQ(load.result, glib::RCOK);
         ASSERT_EQ(load.exchange.pages.size(), 1u);
         EXPECT_EQ(load.Page().bits, 8);
         EXPECT_TRUE(plugin_test::SamePixels(plugin_test::PagePixels(load.Page()),
                                             plugin_test::DecodeRgbaWithMagick(host), 37, 0));
-        QueryCall query(Qgif(), WindowsPath(name), kGif);
+        QueryCall query(library_, WindowsPath(name), kGif);
         ASSERT_EQ(query.result, glib::RCOK);
         EXPECT_EQ(query.info->width, 37u);
         EXPECT_EQ(query.info->height, 23u);
@@ -84,14 +79,14 @@ TEST_F(QgifTest, ASinglePaletteFrameIsAnEightBitPage) {
 
 TEST_F(QgifTest, TransparentColourBecomesAlpha) {
     const std::string host = Magick("gif:clear.gif", {"-colors", "32"}, true);
-    LoadCall load(Qgif(), WindowsPath("clear.gif"), kGif);
+    LoadCall load(library_, WindowsPath("clear.gif"), kGif);
     ASSERT_EQ(load.result, glib::RCOK);
     ASSERT_EQ(load.exchange.pages.size(), 1u);
     EXPECT_EQ(load.Page().bits, 32);
     const std::vector<RGB32> theirs = TransparentAsZero(plugin_test::DecodeRgbaWithMagick(host));
     EXPECT_TRUE(plugin_test::SamePixels(plugin_test::PagePixels(load.Page()), theirs, 37, 0, true));
     EXPECT_EQ(plugin_test::PagePixels(load.Page())[0].a, 0);  // alpha 0 at the left edge
-    QueryCall query(Qgif(), WindowsPath("clear.gif"), kGif);
+    QueryCall query(library_, WindowsPath("clear.gif"), kGif);
     EXPECT_EQ(query.info->bitsPerPixel, 32u);
 }
 
@@ -101,7 +96,7 @@ TEST_F(QgifTest, EveryFrameOfAnAnimationIsAPageAsAViewerShowsIt) {
         const std::string host =
             Animation(interlaced ? std::vector<std::string>{"-interlace", "GIF"} : std::vector<std::string>{});
         const std::vector<RGB32> theirs = TransparentAsZero(plugin_test::DecodeRgbaWithMagick(host, true));
-        LoadCall load(Qgif(), WindowsPath("animation.gif"), kGif);
+        LoadCall load(library_, WindowsPath("animation.gif"), kGif);
         ASSERT_EQ(load.result, glib::RCOK);
         ASSERT_EQ(load.exchange.pages.size(), 5u);
         const std::size_t framePixels = 37 * 23;
@@ -119,7 +114,7 @@ TEST_F(QgifTest, EveryFrameOfAnAnimationIsAPageAsAViewerShowsIt) {
                                            theirs.begin() + framePixels * (i + 1));
             EXPECT_TRUE(plugin_test::SamePixels(plugin_test::PagePixels(page), frame, 37, 0, true));
         }
-        QueryCall query(Qgif(), WindowsPath("animation.gif"), kGif);
+        QueryCall query(library_, WindowsPath("animation.gif"), kGif);
         ASSERT_EQ(query.result, glib::RCOK);
         EXPECT_EQ(query.info->pageCount, 5u);
         EXPECT_EQ(query.info->bitsPerPixel, 32u);
@@ -129,63 +124,37 @@ TEST_F(QgifTest, EveryFrameOfAnAnimationIsAPageAsAViewerShowsIt) {
 TEST_F(QgifTest, BadFilesGiveBadImageWithoutConsoleText) {
     const std::vector<std::uint8_t> good = glib::testing::ReadBytes(Animation());
     auto cut = [&](std::size_t keep) { return std::vector<std::uint8_t>(good.begin(), good.begin() + keep); };
-    struct Case { const char* name; std::vector<std::uint8_t> file; };
-    const Case cases[] = {
+    ExpectBadImage(kGif, {
         {"cut in the first frame", cut(good.size() / 3)},
         {"cut in the last frame", cut(good.size() - 10)},
         {"without the trailer", cut(good.size() - 1)},
         {"only the header", cut(13)},
         {"not GIF", {'G', 'I', 'F', '7', '7', 'a', 0, 0, 0, 0, 0, 0, 0}},
         {"empty", {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = Write("bad.gif", c.file);
-        const std::string printed = plugin_test::StandardErrorDuring([&] {
-            EXPECT_EQ(LoadCall(Qgif(), path, kGif).result, glib::BADI);
-        });
-        EXPECT_EQ(printed, "");
-    }
-    QueryCall query(Qgif(), Write("bad-header.gif", cut(20)), kGif);
-    EXPECT_EQ(query.result, glib::BADI);
-    ASSERT_NE(query.info, nullptr);
-    EXPECT_EQ(query.info->width, 0u);
-    EXPECT_EQ(query.info->pageCount, 1u);
+    });
+    ExpectBadHeaderRecord(kGif, cut(20));
 }
 
 TEST_F(QgifTest, AHugeScreenOfSmallFramesFailsCleanly) {
     std::vector<std::uint8_t> file = glib::testing::ReadBytes(Animation());
     file[6] = file[7] = file[8] = file[9] = 0xFF;  // a 65535 x 65535 screen
-    LoadCall load(Qgif(), "", kGif, &file);
+    LoadCall load(library_, "", kGif, &file);
     EXPECT_EQ(load.result, glib::OMEM);
     EXPECT_EQ(load.exchange.pages.size(), 0u);
     file[6] = 0x00, file[7] = 0x30, file[8] = 0x00, file[9] = 0x30;  // 12288 x 12288, five frames
-    EXPECT_EQ(LoadCall(Qgif(), "", kGif, &file).result, glib::OMEM);
+    EXPECT_EQ(LoadCall(library_, "", kGif, &file).result, glib::OMEM);
 }
 
 TEST_F(QgifTest, DamagedFilesGiveACode) {
     const std::vector<std::uint8_t> original = glib::testing::ReadBytes(Animation());
-    std::uint32_t random = 99;
-    auto next = [&random] { return random = random * 1103515245u + 12345u; };
-    int loaded = 0, refused = 0;
-    for (int i = 0; i < 300; ++i) {
-        std::vector<std::uint8_t> file = original;
-        for (int hits = 1 + next() % 3; hits > 0; --hits)
-            file[next() % file.size()] = static_cast<std::uint8_t>(next() >> 16);
-        if (next() % 3 == 0) file.resize(1 + next() % file.size());
-        LoadCall load(Qgif(), "", kGif, &file);
-        ASSERT_TRUE(load.result == glib::RCOK || load.result == glib::BADI || load.result == glib::OMEM)
-            << std::hex << load.result;
-        (load.result == glib::RCOK ? loaded : refused) += 1;
-    }
-    EXPECT_GT(loaded, 0);
-    EXPECT_GT(refused, 0);
+    plugin_test::ExpectDamagedCopiesGiveACode(library_, kGif, {original},
+                                              {.seed = 99, .copiesOfEach = 300}, false);
 }
 
 TEST_F(QgifTest, AnswersMissingFilesAndForeignFormats) {
-    EXPECT_EQ(LoadCall(Qgif(), WindowsPath("absent.gif"), kGif).result, glib::MISS);
+    EXPECT_EQ(LoadCall(library_, WindowsPath("absent.gif"), kGif).result, glib::MISS);
     Magick("a.gif", {});
-    EXPECT_EQ(LoadCall(Qgif(), WindowsPath("a.gif"), 3).result, glib::NSUP);  // no property bits
+    EXPECT_EQ(LoadCall(library_, WindowsPath("a.gif"), 3).result, glib::NSUP);  // no property bits
 }
 
 }  // namespace

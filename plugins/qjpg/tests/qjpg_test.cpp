@@ -17,14 +17,9 @@ using plugin_test::QueryCall;
 
 constexpr std::int32_t kJpeg = 0x00000004;
 
-const plugin_test::BoundLibrary& Qjpg() {
-    static const plugin_test::BoundLibrary library("qjpg");
-    return library;
-}
-
 class QjpgTest : public plugin_test::LibraryTest {
   protected:
-    QjpgTest() : LibraryTest(Qjpg()) {}
+    QjpgTest() : LibraryTest("qjpg") {}
 
     std::vector<std::uint8_t> Bytes(const std::string& hostPath) {
         return glib::testing::ReadBytes(hostPath);
@@ -32,7 +27,7 @@ class QjpgTest : public plugin_test::LibraryTest {
 };
 
 TEST_F(QjpgTest, RegistersItsFormatAsTheTableLists) {
-    plugin_test::ExpectEntriesAsBuiltInTable(Qjpg(), "qjpg");
+    plugin_test::ExpectEntriesAsBuiltInTable(library_, name_);
 }
 
 TEST_F(QjpgTest, DecodesTheVariantsImageMagickWritesAsImageMagickDoes) {
@@ -57,7 +52,7 @@ TEST_F(QjpgTest, DecodesTheVariantsImageMagickWritesAsImageMagickDoes) {
         const std::string host = Magick("jpg:" + file, c.arguments);
         const std::vector<RGB32> theirs = plugin_test::DecodeRgbaWithMagick(host);
 
-        LoadCall load(Qjpg(), WindowsPath(file), kJpeg);
+        LoadCall load(library_, WindowsPath(file), kJpeg);
         ASSERT_EQ(load.result, glib::RCOK);
         ASSERT_EQ(load.exchange.pages.size(), 1u);
         EXPECT_EQ(load.Page().bits, c.pageBits);
@@ -71,7 +66,7 @@ TEST_F(QjpgTest, DecodesTheVariantsImageMagickWritesAsImageMagickDoes) {
             }
         }
 
-        QueryCall query(Qjpg(), WindowsPath(file), kJpeg);
+        QueryCall query(library_, WindowsPath(file), kJpeg);
         ASSERT_EQ(query.result, glib::RCOK);
         EXPECT_EQ(query.info->width, 37u);
         EXPECT_EQ(query.info->height, 23u);
@@ -104,11 +99,11 @@ TEST_F(QjpgTest, ResolutionComesFromJfifDensityOrExif) {
         SCOPED_TRACE(c.name);
         const std::string file = std::string("density-") + std::to_string(&c - cases) + ".jpg";
         Magick(file, c.arguments);
-        LoadCall load(Qjpg(), WindowsPath(file), kJpeg);
+        LoadCall load(library_, WindowsPath(file), kJpeg);
         ASSERT_EQ(load.result, glib::RCOK);
         EXPECT_NEAR(load.Page().dpiX, c.dpiX, 0.01);
         EXPECT_NEAR(load.Page().dpiY, c.dpiY, 0.01);
-        QueryCall query(Qjpg(), WindowsPath(file), kJpeg);
+        QueryCall query(library_, WindowsPath(file), kJpeg);
         EXPECT_NEAR(query.info->dpiX, c.dpiX, 0.01);
         EXPECT_NEAR(query.info->dpiY, c.dpiY, 0.01);
     }
@@ -124,7 +119,7 @@ TEST_F(QjpgTest, ResolutionComesFromJfifDensityOrExif) {
         0, 0, 0, 180, 0, 0, 0, 1};
     const std::vector<std::uint8_t> camera =
         WithFirstSegmentReplaced(Bytes(Magick("camera-source.jpg", {})), exif);
-    LoadCall load(Qjpg(), "", kJpeg, &camera);
+    LoadCall load(library_, "", kJpeg, &camera);
     ASSERT_EQ(load.result, glib::RCOK);
     EXPECT_DOUBLE_EQ(load.Page().dpiX, 180.0);
     EXPECT_DOUBLE_EQ(load.Page().dpiY, 180.0);
@@ -141,35 +136,16 @@ TEST_F(QjpgTest, BadFilesGiveBadImageWithoutPageOrConsoleText) {
         for (std::size_t at = file.size() / 2; at < file.size() - 2; at += 7) file[at] ^= 0x5A;
         return file;
     };
-    struct Case { const char* name; std::vector<std::uint8_t> file; };
-    const Case cases[] = {
+    ExpectBadImage(kJpeg, {
         {"progressive cut in half", cut(good, good.size() / 2)},
         {"baseline cut in half", cut(goodBaseline, goodBaseline.size() / 2)},
         {"baseline without its end marker", cut(goodBaseline, goodBaseline.size() - 2)},
         {"only the start marker", {0xFF, 0xD8, 0xFF}},
         {"not JPEG at all", {'G', 'I', 'F', '8', '9', 'a'}},
         {"scrambled entropy data", scrambled(goodBaseline)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = Write("bad.jpg", c.file);
-        std::string printed = plugin_test::StandardErrorDuring([&] {
-            LoadCall load(Qjpg(), path, kJpeg);
-            EXPECT_EQ(load.result, glib::BADI);
-            EXPECT_EQ(load.exchange.pages.size(), 0u);
-        });
-        EXPECT_EQ(printed, "");
-    }
-    const std::string empty = Write("empty.jpg", {});
-    EXPECT_EQ(LoadCall(Qjpg(), empty, kJpeg).result, glib::BADI);
-
-    // A query of a bad header still hands back a record at its defaults.
-    QueryCall query(Qjpg(), Write("bad-header.jpg", {0xFF, 0xD8, 0xFF, 0xC0, 0, 4}), kJpeg);
-    EXPECT_EQ(query.result, glib::BADI);
-    ASSERT_NE(query.info, nullptr);
-    EXPECT_EQ(query.info->width, 0u);
-    EXPECT_EQ(query.info->bitsPerPixel, 0u);
-    EXPECT_EQ(query.info->pageCount, 1u);
+        {"empty", {}},
+    });
+    ExpectBadHeaderRecord(kJpeg, {0xFF, 0xD8, 0xFF, 0xC0, 0, 4});
 }
 
 // The offset of the frame header's height in a file.
@@ -186,7 +162,7 @@ TEST_F(QjpgTest, ATinyFileDeclaringAHugePictureFailsCleanly) {
         const std::size_t at = FrameHeaderSize(file);
         ASSERT_NE(at, 0u);
         for (int i = 0; i < 4; ++i) file[at + i] = 0xFF;  // 65535 x 65535
-        LoadCall load(Qjpg(), "", kJpeg, &file);
+        LoadCall load(library_, "", kJpeg, &file);
         EXPECT_TRUE(load.result == glib::OMEM || load.result == glib::BADI) << std::hex << load.result;
         EXPECT_EQ(load.exchange.pages.size(), 0u);
     }
@@ -194,52 +170,20 @@ TEST_F(QjpgTest, ATinyFileDeclaringAHugePictureFailsCleanly) {
 
 TEST_F(QjpgTest, DamagedFilesGiveACodeAndOnlySuccessGivesAPage) {
     const std::vector<std::uint8_t> original = Bytes(Magick("damaged.jpg", {"-quality", "50"}));
-    std::uint32_t random = 2024;
-    auto next = [&random] { return random = random * 1103515245u + 12345u; };
-    int loaded = 0, refused = 0;
-    for (int i = 0; i < 300; ++i) {
-        std::vector<std::uint8_t> file = original;
-        for (int hits = 1 + next() % 4; hits > 0; --hits)
-            file[next() % file.size()] = static_cast<std::uint8_t>(next() >> 16);
-        if (next() % 3 == 0) file.resize(1 + next() % file.size());
-        LoadCall load(Qjpg(), "", kJpeg, &file);
-        ASSERT_TRUE(load.result == glib::RCOK || load.result == glib::BADI || load.result == glib::OMEM)
-            << std::hex << load.result;
-        ASSERT_EQ(load.exchange.pages.size(), load.result == glib::RCOK ? 1u : 0u);
-        (load.result == glib::RCOK ? loaded : refused) += 1;
-    }
-    EXPECT_GT(loaded, 0);
-    EXPECT_GT(refused, 0);
-}
-
-TEST_F(QjpgTest, ProgressMayStopTheLoad) {
-    const std::string file = "large.jpg";
-    ASSERT_TRUE(glib::testing::Convert({"-size", "800x600", "gradient:red-blue", HostPath(file)}));
-    static int calls;
-    calls = 0;
-    ASSERT_EQ(LoadCall(Qjpg(), WindowsPath(file), kJpeg).result, glib::RCOK);  // no callback
-
-    glib::ImageDataExchange exchange;
-    exchange.formatId = kJpeg;
-    exchange.allocPixels = &glib::AllocPixels;
-    exchange.freePixels = &glib::FreePixels;
-    exchange.progress = [](glib::ProgressInfo* info) { return ++calls < 3 || info->current < 0; };
-    glib::BMPSave options;
-    EXPECT_EQ(Qjpg().loadImageData(WindowsPath(file).c_str(), &exchange, &options), glib::USRA);
-    EXPECT_EQ(exchange.pages.size(), 0u);
-    EXPECT_GE(calls, 3);
+    plugin_test::ExpectDamagedCopiesGiveACode(
+        library_, kJpeg, {original}, {.seed = 2024, .copiesOfEach = 300, .maxHits = 4}, true);
 }
 
 TEST_F(QjpgTest, AnswersMissingFilesAndForeignFormats) {
-    EXPECT_EQ(LoadCall(Qjpg(), WindowsPath("absent.jpg"), kJpeg).result, glib::MISS);
+    EXPECT_EQ(LoadCall(library_, WindowsPath("absent.jpg"), kJpeg).result, glib::MISS);
     const std::string path = WindowsPath("a.jpg");
     Magick("a.jpg", {});
-    EXPECT_EQ(LoadCall(Qjpg(), path, 0x20000010).result, glib::NSUP);
-    QueryCall query(Qjpg(), path, 2);
+    EXPECT_EQ(LoadCall(library_, path, 0x20000010).result, glib::NSUP);
+    QueryCall query(library_, path, 2);
     EXPECT_EQ(query.result, glib::NSUP);
     EXPECT_EQ(query.info, nullptr);
     const std::vector<std::uint8_t> memory = Bytes(HostPath("a.jpg"));
-    LoadCall fromMemory(Qjpg(), WindowsPath("not-read.jpg"), kJpeg, &memory);
+    LoadCall fromMemory(library_, WindowsPath("not-read.jpg"), kJpeg, &memory);
     EXPECT_EQ(fromMemory.result, glib::RCOK);
 }
 

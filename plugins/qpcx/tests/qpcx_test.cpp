@@ -15,18 +15,13 @@ using plugin_test::QueryCall;
 
 constexpr std::int32_t kPcx = 0x08, kDcx = 0x10000009;
 
-const plugin_test::BoundLibrary& Qpcx() {
-    static const plugin_test::BoundLibrary library("qpcx");
-    return library;
-}
-
 class QpcxTest : public plugin_test::LibraryTest {
   protected:
-    QpcxTest() : LibraryTest(Qpcx()) {}
+    QpcxTest() : LibraryTest("qpcx") {}
 };
 
 TEST_F(QpcxTest, RegistersItsFormatsAsTheTableLists) {
-    plugin_test::ExpectEntriesAsBuiltInTable(Qpcx(), "qpcx");
+    plugin_test::ExpectEntriesAsBuiltInTable(library_, name_);
 }
 
 // netpbm reads a monochrome picture's colours from the header as we do; ImageMagick reads
@@ -59,19 +54,13 @@ TEST_F(QpcxTest, ReadsThePlaneLayoutsImageMagickAndNetpbmWrite) {
         SCOPED_TRACE(c.name);
         const std::string file = "layout-" + std::to_string(&c - cases) + ".pcx";
         const std::string host = HostPath(file);
-        if (c.program == "convert") {
-            std::vector<std::string> arguments = c.arguments;
-            arguments.back() += host;
-            ASSERT_TRUE(glib::testing::Convert(arguments));
-        } else {
-            ASSERT_TRUE(plugin_test::RunToFile(c.program, c.arguments, host));
-        }
-        LoadCall load(Qpcx(), WindowsPath(file), kPcx);
+        ASSERT_TRUE(plugin_test::WriteWith(c.program, c.arguments, host));
+        LoadCall load(library_, WindowsPath(file), kPcx);
         ASSERT_EQ(load.result, glib::RCOK);
         ASSERT_EQ(load.exchange.pages.size(), 1u);
         EXPECT_EQ(load.Page().bits, c.pageBits);
         EXPECT_TRUE(plugin_test::SamePixels(plugin_test::PagePixels(load.Page()), plugin_test::DecodeWithNetpbm("pcxtoppm", host), 37, 0));
-        QueryCall query(Qpcx(), WindowsPath(file), kPcx);
+        QueryCall query(library_, WindowsPath(file), kPcx);
         ASSERT_EQ(query.result, glib::RCOK);
         EXPECT_EQ(query.info->width, 37u);
         EXPECT_EQ(query.info->height, 23u);
@@ -86,7 +75,7 @@ TEST_F(QpcxTest, EveryPictureOfADcxFileIsAPage) {
     Magick("three.png", {"-resize", "11x7!", "-colors", "12", "-colorspace", "Gray"});
     ASSERT_TRUE(glib::testing::Convert({HostPath("one.png"), HostPath("two.png"), HostPath("three.png"),
                                         "dcx:" + HostPath("pages.dcx")}));
-    LoadCall load(Qpcx(), WindowsPath("pages.dcx"), kDcx);
+    LoadCall load(library_, WindowsPath("pages.dcx"), kDcx);
     ASSERT_EQ(load.result, glib::RCOK);
     ASSERT_EQ(load.exchange.pages.size(), 3u);
     const char* names[] = {"one.png", "two.png", "three.png"};
@@ -98,7 +87,7 @@ TEST_F(QpcxTest, EveryPictureOfADcxFileIsAPage) {
     }
     EXPECT_EQ(load.Page(1).width, 20);
     EXPECT_EQ(load.Page(2).height, 7);
-    QueryCall query(Qpcx(), WindowsPath("pages.dcx"), kDcx);
+    QueryCall query(library_, WindowsPath("pages.dcx"), kDcx);
     ASSERT_EQ(query.result, glib::RCOK);
     EXPECT_EQ(query.info->pageCount, 3u);
     EXPECT_EQ(query.info->width, 37u);
@@ -106,7 +95,7 @@ TEST_F(QpcxTest, EveryPictureOfADcxFileIsAPage) {
 
 TEST_F(QpcxTest, ResolutionComesFromTheHeader) {
     Magick("dense.pcx", {"-units", "PixelsPerInch", "-density", "300x150"});
-    LoadCall load(Qpcx(), WindowsPath("dense.pcx"), kPcx);
+    LoadCall load(library_, WindowsPath("dense.pcx"), kPcx);
     ASSERT_EQ(load.result, glib::RCOK);
     EXPECT_EQ(load.Page().dpiX, 300.0);
     EXPECT_EQ(load.Page().dpiY, 150.0);
@@ -124,30 +113,22 @@ TEST_F(QpcxTest, BadFilesGiveBadImage) {
     huge[8] = huge[9] = huge[10] = huge[11] = 0xFF;  // 65535 x 65535 in a small file
     huge[66] = huge[67] = 0xFF;
     std::vector<std::uint8_t> dcxPastEnd{0xB1, 0x68, 0xDE, 0x3A, 0x00, 0x00, 0x01, 0x00, 0, 0, 0, 0};
-    struct Case { const char* name; std::vector<std::uint8_t> file; std::int32_t formatId; };
-    const Case cases[] = {
-        {"runs cut short", cut(good.size() / 2), kPcx},
-        {"header cut short", cut(100), kPcx},
-        {"not PCX", patched(0, 0x0B), kPcx},
-        {"unknown encoding", patched(2, 7), kPcx},
-        {"unknown plane layout", patched(65, 2), kPcx},
-        {"lines shorter than the width", patched(66, 1), kPcx},
-        {"right edge before the left", patched(4, 0xFF), kPcx},
-        {"a huge picture in a small file", huge, kPcx},
-        {"page offset past the end", dcxPastEnd, kDcx},
-        {"no pages", {0xB1, 0x68, 0xDE, 0x3A, 0, 0, 0, 0}, kDcx},
-        {"empty", {}, kPcx},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        LoadCall load(Qpcx(), Write("bad.pcx", c.file), c.formatId);
-        EXPECT_EQ(load.result, glib::BADI);
-        EXPECT_EQ(load.exchange.pages.size(), 0u);
-    }
-    QueryCall query(Qpcx(), Write("bad-header.pcx", cut(60)), kPcx);
-    EXPECT_EQ(query.result, glib::BADI);
-    ASSERT_NE(query.info, nullptr);
-    EXPECT_EQ(query.info->width, 0u);
+    ExpectBadImage(kPcx, {
+        {"runs cut short", cut(good.size() / 2)},
+        {"header cut short", cut(100)},
+        {"not PCX", patched(0, 0x0B)},
+        {"unknown encoding", patched(2, 7)},
+        {"unknown plane layout", patched(65, 2)},
+        {"lines shorter than the width", patched(66, 1)},
+        {"right edge before the left", patched(4, 0xFF)},
+        {"a huge picture in a small file", huge},
+        {"empty", {}},
+    });
+    ExpectBadImage(kDcx, {
+        {"page offset past the end", dcxPastEnd},
+        {"no pages", {0xB1, 0x68, 0xDE, 0x3A, 0, 0, 0, 0}},
+    });
+    ExpectBadHeaderRecord(kPcx, cut(60));
 }
 
 TEST_F(QpcxTest, DamagedFilesGiveACode) {
@@ -156,23 +137,8 @@ TEST_F(QpcxTest, DamagedFilesGiveACode) {
          {std::vector<std::string>{"-resize", "9x5!"}, {"-resize", "9x5!", "-colors", "20", "-type", "Palette"},
           {"-resize", "9x5!", "-monochrome"}})
         originals.push_back(glib::testing::ReadBytes(Magick("damaged.pcx", arguments)));
-    std::uint32_t random = 8;
-    auto next = [&random] { return random = random * 1103515245u + 12345u; };
-    int loaded = 0, refused = 0;
-    for (const auto& original : originals)
-        for (int i = 0; i < 200; ++i) {
-            std::vector<std::uint8_t> file = original;
-            for (int hits = 1 + next() % 3; hits > 0; --hits)
-                file[next() % file.size()] = static_cast<std::uint8_t>(next() >> 16);
-            if (next() % 3 == 0) file.resize(1 + next() % file.size());
-            LoadCall load(Qpcx(), "", kPcx, &file);
-            ASSERT_TRUE(load.result == glib::RCOK || load.result == glib::BADI || load.result == glib::OMEM)
-                << std::hex << load.result;
-            ASSERT_EQ(load.exchange.pages.size(), load.result == glib::RCOK ? 1u : 0u);
-            (load.result == glib::RCOK ? loaded : refused) += 1;
-        }
-    EXPECT_GT(loaded, 0);
-    EXPECT_GT(refused, 0);
+    plugin_test::ExpectDamagedCopiesGiveACode(library_, kPcx, originals,
+                                              {.seed = 8, .copiesOfEach = 200}, true);
 }
 
 }  // namespace

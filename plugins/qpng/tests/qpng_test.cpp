@@ -16,18 +16,13 @@ using plugin_test::QueryCall;
 
 constexpr std::int32_t kPng = 0x20000010;
 
-const plugin_test::BoundLibrary& Qpng() {
-    static const plugin_test::BoundLibrary library("qpng");
-    return library;
-}
-
 class QpngTest : public plugin_test::LibraryTest {
   protected:
-    QpngTest() : LibraryTest(Qpng()) {}
+    QpngTest() : LibraryTest("qpng") {}
 };
 
 TEST_F(QpngTest, RegistersItsFormatAsTheTableLists) {
-    plugin_test::ExpectEntriesAsBuiltInTable(Qpng(), "qpng");
+    plugin_test::ExpectEntriesAsBuiltInTable(library_, name_);
 }
 
 // The defines that make ImageMagick write a colour type and bit depth.
@@ -74,7 +69,7 @@ TEST_F(QpngTest, DecodesEveryColourTypeAndDepthAsImageMagickDoes) {
         const std::string host = Magick(std::string(c.coder) + ":" + file, c.arguments, c.withAlpha);
         const std::vector<RGB32> theirs = plugin_test::DecodeRgbaWithMagick(host);
 
-        LoadCall load(Qpng(), WindowsPath(file), kPng);
+        LoadCall load(library_, WindowsPath(file), kPng);
         ASSERT_EQ(load.result, glib::RCOK);
         ASSERT_EQ(load.exchange.pages.size(), 1u);
         EXPECT_EQ(load.Page().bits, c.pageBits);
@@ -85,7 +80,7 @@ TEST_F(QpngTest, DecodesEveryColourTypeAndDepthAsImageMagickDoes) {
         EXPECT_TRUE(plugin_test::SamePixels(plugin_test::PagePixels(load.Page()), theirs, 37,
                                             sixteenBits ? 1 : 0, c.pageBits == 32));
 
-        QueryCall query(Qpng(), WindowsPath(file), kPng);
+        QueryCall query(library_, WindowsPath(file), kPng);
         ASSERT_EQ(query.result, glib::RCOK);
         EXPECT_EQ(query.info->width, 37u);
         EXPECT_EQ(query.info->height, 23u);
@@ -96,15 +91,15 @@ TEST_F(QpngTest, DecodesEveryColourTypeAndDepthAsImageMagickDoes) {
 
 TEST_F(QpngTest, ResolutionComesFromPhysInMetres) {
     Magick("dense.png", {"-units", "PixelsPerInch", "-density", "300x150"});
-    LoadCall load(Qpng(), WindowsPath("dense.png"), kPng);
+    LoadCall load(library_, WindowsPath("dense.png"), kPng);
     ASSERT_EQ(load.result, glib::RCOK);
     EXPECT_NEAR(load.Page().dpiX, 300.0, 0.01);
     EXPECT_NEAR(load.Page().dpiY, 150.0, 0.02);  // 5906 dots per metre
-    QueryCall query(Qpng(), WindowsPath("dense.png"), kPng);
+    QueryCall query(library_, WindowsPath("dense.png"), kPng);
     EXPECT_NEAR(query.info->dpiX, 300.0, 0.01);
 
     Magick("plain.png", {"-define", "png:exclude-chunk=pHYs"});
-    LoadCall plain(Qpng(), WindowsPath("plain.png"), kPng);
+    LoadCall plain(library_, WindowsPath("plain.png"), kPng);
     ASSERT_EQ(plain.result, glib::RCOK);
     EXPECT_EQ(plain.Page().dpiX, 72.0);
 }
@@ -123,30 +118,15 @@ TEST_F(QpngTest, BadFilesGiveBadImageWithoutPageOrConsoleText) {
         file[at] ^= 0x40;
         return file;
     };
-    struct Case { const char* name; std::vector<std::uint8_t> file; };
-    const Case cases[] = {
+    ExpectBadImage(kPng, {
         {"cut in the pixel data", cut(good.size() / 2)},
         {"cut before the end chunk", cut(good.size() - 12)},
         {"only the signature", cut(8)},
         {"header chunk with a wrong checksum", flipped(20)},
         {"pixel data with a wrong checksum", flipped(pixelData + 10)},
         {"empty", {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = Write("bad.png", c.file);
-        const std::string printed = plugin_test::StandardErrorDuring([&] {
-            LoadCall load(Qpng(), path, kPng);
-            EXPECT_EQ(load.result, glib::BADI);
-            EXPECT_EQ(load.exchange.pages.size(), 0u);
-        });
-        EXPECT_EQ(printed, "");
-    }
-    QueryCall query(Qpng(), Write("bad-header.png", cut(12)), kPng);
-    EXPECT_EQ(query.result, glib::BADI);
-    ASSERT_NE(query.info, nullptr);
-    EXPECT_EQ(query.info->width, 0u);
-    EXPECT_EQ(query.info->pageCount, 1u);
+    });
+    ExpectBadHeaderRecord(kPng, cut(12));
 }
 
 // The chunk checksum (CRC-32 of type and data) of the header chunk, written behind it.
@@ -165,10 +145,10 @@ TEST_F(QpngTest, ATinyFileDeclaringAHugePictureFailsCleanly) {
     file[16] = 0, file[17] = 1, file[18] = 0x86, file[19] = 0xA0;  // width 100000
     file[20] = 0, file[21] = 1, file[22] = 0x86, file[23] = 0xA0;  // height 100000
     FixHeaderChecksum(file);
-    QueryCall query(Qpng(), "", kPng, &file);
+    QueryCall query(library_, "", kPng, &file);
     ASSERT_EQ(query.result, glib::RCOK);  // the header itself is sound
     EXPECT_EQ(query.info->width, 100000u);
-    LoadCall load(Qpng(), "", kPng, &file);
+    LoadCall load(library_, "", kPng, &file);
     EXPECT_EQ(load.result, glib::OMEM);
     EXPECT_EQ(load.exchange.pages.size(), 0u);
 }
@@ -176,30 +156,15 @@ TEST_F(QpngTest, ATinyFileDeclaringAHugePictureFailsCleanly) {
 TEST_F(QpngTest, DamagedFilesGiveACodeAndOnlySuccessGivesAPage) {
     const std::vector<std::uint8_t> original =
         glib::testing::ReadBytes(Magick("png8:damaged.png", {"-colors", "16", "-interlace", "PNG"}));
-    std::uint32_t random = 77;
-    auto next = [&random] { return random = random * 1103515245u + 12345u; };
-    int loaded = 0, refused = 0;
-    for (int i = 0; i < 300; ++i) {
-        std::vector<std::uint8_t> file = original;
-        for (int hits = 1 + next() % 3; hits > 0; --hits)
-            file[next() % file.size()] = static_cast<std::uint8_t>(next() >> 16);
-        if (next() % 3 == 0) file.resize(1 + next() % file.size());
-        if (i % 10 == 0) file = original;
-        LoadCall load(Qpng(), "", kPng, &file);
-        ASSERT_TRUE(load.result == glib::RCOK || load.result == glib::BADI || load.result == glib::OMEM)
-            << std::hex << load.result;
-        ASSERT_EQ(load.exchange.pages.size(), load.result == glib::RCOK ? 1u : 0u);
-        (load.result == glib::RCOK ? loaded : refused) += 1;
-    }
-    EXPECT_GT(loaded, 0);
-    EXPECT_GT(refused, 0);
+    plugin_test::ExpectDamagedCopiesGiveACode(
+        library_, kPng, {original}, {.seed = 77, .copiesOfEach = 300, .undamagedEvery = 10}, true);
 }
 
 TEST_F(QpngTest, AnswersMissingFilesAndForeignFormats) {
-    EXPECT_EQ(LoadCall(Qpng(), WindowsPath("absent.png"), kPng).result, glib::MISS);
+    EXPECT_EQ(LoadCall(library_, WindowsPath("absent.png"), kPng).result, glib::MISS);
     Magick("a.png", {});
-    EXPECT_EQ(LoadCall(Qpng(), WindowsPath("a.png"), 4).result, glib::NSUP);
-    QueryCall query(Qpng(), WindowsPath("a.png"), 0x10);  // the identifier without its bits
+    EXPECT_EQ(LoadCall(library_, WindowsPath("a.png"), 4).result, glib::NSUP);
+    QueryCall query(library_, WindowsPath("a.png"), 0x10);  // the identifier without its bits
     EXPECT_EQ(query.result, glib::NSUP);
     EXPECT_EQ(query.info, nullptr);
 }
@@ -211,7 +176,7 @@ namespace {
 // Inputs kept from fuzzing: a text chunk claiming almost 2 GB once made libpng allocate
 // that much before finding the file short.
 TEST_F(QpngTest, InputsKeptFromFuzzingGiveACode) {
-    plugin_test::ExpectEveryInputGivesACode(Qpng(), kPng, QPNG_REGRESSIONS);
+    plugin_test::ExpectEveryInputGivesACode(library_, kPng, QPNG_REGRESSIONS);
 }
 
 }  // namespace

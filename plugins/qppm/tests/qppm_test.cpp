@@ -16,14 +16,9 @@ using plugin_test::QueryCall;
 
 constexpr std::int32_t kPbm = 0x0A, kPgm = 0x0B, kPpm = 0x0C, kRaw = 0x20000023;
 
-const plugin_test::BoundLibrary& Qppm() {
-    static const plugin_test::BoundLibrary library("qppm");
-    return library;
-}
-
 class QppmTest : public plugin_test::LibraryTest {
   protected:
-    QppmTest() : LibraryTest(Qppm()) {}
+    QppmTest() : LibraryTest("qppm") {}
 
     std::string WriteText(const std::string& name, const std::string& text) {
         return Write(name, std::vector<std::uint8_t>(text.begin(), text.end()));
@@ -31,7 +26,7 @@ class QppmTest : public plugin_test::LibraryTest {
 };
 
 TEST_F(QppmTest, RegistersItsFormatsAsTheTableLists) {
-    plugin_test::ExpectEntriesAsBuiltInTable(Qppm(), "qppm");
+    plugin_test::ExpectEntriesAsBuiltInTable(library_, name_);
 }
 
 TEST_F(QppmTest, ReadsThePlainAndRawMapsImageMagickAndNetpbmWrite) {
@@ -61,14 +56,8 @@ TEST_F(QppmTest, ReadsThePlainAndRawMapsImageMagickAndNetpbmWrite) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string host = HostPath(c.file);
-        if (c.program == "convert") {
-            std::vector<std::string> arguments = c.arguments;
-            arguments.back() += host;
-            ASSERT_TRUE(glib::testing::Convert(arguments));
-        } else {
-            ASSERT_TRUE(plugin_test::RunToFile(c.program, c.arguments, host));
-        }
-        LoadCall load(Qppm(), WindowsPath(c.file), c.formatId);
+        ASSERT_TRUE(plugin_test::WriteWith(c.program, c.arguments, host));
+        LoadCall load(library_, WindowsPath(c.file), c.formatId);
         ASSERT_EQ(load.result, glib::RCOK);
         ASSERT_EQ(load.exchange.pages.size(), 1u);
         EXPECT_EQ(load.Page().bits, c.pageBits);
@@ -76,7 +65,7 @@ TEST_F(QppmTest, ReadsThePlainAndRawMapsImageMagickAndNetpbmWrite) {
         const int tolerance = c.program == "pamdepth" ? 1 : 0;
         EXPECT_TRUE(plugin_test::SamePixels(plugin_test::PagePixels(load.Page()),
                                             plugin_test::DecodeRgbaWithMagick(host), 37, tolerance));
-        QueryCall query(Qppm(), WindowsPath(c.file), c.formatId);
+        QueryCall query(library_, WindowsPath(c.file), c.formatId);
         ASSERT_EQ(query.result, glib::RCOK);
         EXPECT_EQ(query.info->width, 37u);
         EXPECT_EQ(query.info->height, 23u);
@@ -88,13 +77,13 @@ TEST_F(QppmTest, CommentsMayStandBetweenEveryHeaderField) {
     const std::string path = WriteText("comments.pgm",
                                        "P2\n# made by hand\n3# width\n 2 #height\n#maximum next\n4\n"
                                        "0 1 2\n# a comment among the samples\n3 4 4\n");
-    LoadCall load(Qppm(), path, kPgm);
+    LoadCall load(library_, path, kPgm);
     ASSERT_EQ(load.result, glib::RCOK);
     const std::vector<RGB32> pixels = plugin_test::PagePixels(load.Page());
     const std::uint8_t expected[] = {0, 64, 128, 191, 255, 255};  // scaled from 0..4, rounded
     for (int i = 0; i < 6; ++i) EXPECT_EQ(pixels[i].r, expected[i]) << i;
 
-    LoadCall bits(Qppm(), WriteText("tight.pbm", "P1 5 1 01101"), kPbm);
+    LoadCall bits(library_, WriteText("tight.pbm", "P1 5 1 01101"), kPbm);
     ASSERT_EQ(bits.result, glib::RCOK);
     const std::vector<RGB32> bitPixels = plugin_test::PagePixels(bits.Page());
     for (int i = 0; i < 5; ++i) EXPECT_EQ(bitPixels[i].r, "01101"[i] == '1' ? 0 : 255) << i;
@@ -117,16 +106,11 @@ TEST_F(QppmTest, BadFilesGiveBadImage) {
         {"unknown magic", "P7 1 1 255\n\x00"},
         {"empty", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        LoadCall load(Qppm(), WriteText("bad.pnm", c.text), kPpm);
-        EXPECT_EQ(load.result, glib::BADI);
-        EXPECT_EQ(load.exchange.pages.size(), 0u);
-    }
-    QueryCall query(Qppm(), WriteText("bad-header.ppm", "P6 x"), kPpm);
-    EXPECT_EQ(query.result, glib::BADI);
-    ASSERT_NE(query.info, nullptr);
-    EXPECT_EQ(query.info->width, 0u);
+    std::vector<BadFile> files;
+    for (const Case& c : cases) files.push_back({c.name, {c.text.begin(), c.text.end()}});
+    ExpectBadImage(kPpm, files);
+    const std::string header = "P6 x";
+    ExpectBadHeaderRecord(kPpm, {header.begin(), header.end()});
 }
 
 TEST_F(QppmTest, DamagedFilesGiveACode) {
@@ -138,32 +122,17 @@ TEST_F(QppmTest, DamagedFilesGiveACode) {
             if (plain) arguments.insert(arguments.end(), {"-compress", "none"});
             originals.push_back(glib::testing::ReadBytes(Magick(std::string(coder) + ":" + file, arguments)));
         }
-    std::uint32_t random = 31;
-    auto next = [&random] { return random = random * 1103515245u + 12345u; };
-    int loaded = 0, refused = 0;
-    for (const auto& original : originals)
-        for (int i = 0; i < 150; ++i) {
-            std::vector<std::uint8_t> file = original;
-            for (int hits = 1 + next() % 3; hits > 0; --hits)
-                file[next() % file.size()] = static_cast<std::uint8_t>(next() >> 16);
-            if (next() % 3 == 0) file.resize(1 + next() % file.size());
-            LoadCall load(Qppm(), "", kPpm, &file);
-            ASSERT_TRUE(load.result == glib::RCOK || load.result == glib::BADI || load.result == glib::OMEM)
-                << std::hex << load.result;
-            ASSERT_EQ(load.exchange.pages.size(), load.result == glib::RCOK ? 1u : 0u);
-            (load.result == glib::RCOK ? loaded : refused) += 1;
-        }
-    EXPECT_GT(loaded, 0);
-    EXPECT_GT(refused, 0);
+    plugin_test::ExpectDamagedCopiesGiveACode(library_, kPpm, originals,
+                                              {.seed = 31, .copiesOfEach = 150}, true);
 }
 
 TEST_F(QppmTest, TheRawFormatIsNotServed) {
     const std::string path = WriteText("a.raw", "P5 1 1 255\n\x01");
-    EXPECT_EQ(LoadCall(Qppm(), path, kRaw).result, glib::NSUP);
-    QueryCall query(Qppm(), path, kRaw);
+    EXPECT_EQ(LoadCall(library_, path, kRaw).result, glib::NSUP);
+    QueryCall query(library_, path, kRaw);
     EXPECT_EQ(query.result, glib::NSUP);
     EXPECT_EQ(query.info, nullptr);
-    EXPECT_EQ(LoadCall(Qppm(), WindowsPath("absent.ppm"), kPpm).result, glib::MISS);
+    EXPECT_EQ(LoadCall(library_, WindowsPath("absent.ppm"), kPpm).result, glib::MISS);
 }
 
 }  // namespace

@@ -16,14 +16,9 @@ using plugin_test::QueryCall;
 
 constexpr std::int32_t kTga = 0x2000000D;
 
-const plugin_test::BoundLibrary& Qtga() {
-    static const plugin_test::BoundLibrary library("qtga");
-    return library;
-}
-
 class QtgaTest : public plugin_test::LibraryTest {
   protected:
-    QtgaTest() : LibraryTest(Qtga()) {}
+    QtgaTest() : LibraryTest("qtga") {}
 };
 
 // A Targa file without identification text or colour map.
@@ -40,7 +35,7 @@ std::vector<std::uint8_t> HandMadeTga(int imageType, int width, int height, int 
 }
 
 TEST_F(QtgaTest, RegistersItsFormatAsTheTableLists) {
-    plugin_test::ExpectEntriesAsBuiltInTable(Qtga(), "qtga");
+    plugin_test::ExpectEntriesAsBuiltInTable(library_, name_);
 }
 
 // Compared with netpbm's reading: ImageMagick writes the top row first while the header
@@ -73,14 +68,8 @@ TEST_F(QtgaTest, ReadsTheKindsImageMagickAndNetpbmWrite) {
         SCOPED_TRACE(c.name);
         const std::string file = "kind-" + std::to_string(&c - cases) + ".tga";
         const std::string host = HostPath(file);
-        if (c.program == "convert") {
-            std::vector<std::string> arguments = c.arguments;
-            arguments.back() += host;
-            ASSERT_TRUE(glib::testing::Convert(arguments));
-        } else {
-            ASSERT_TRUE(plugin_test::RunToFile(c.program, c.arguments, host));
-        }
-        LoadCall load(Qtga(), WindowsPath(file), kTga);
+        ASSERT_TRUE(plugin_test::WriteWith(c.program, c.arguments, host));
+        LoadCall load(library_, WindowsPath(file), kTga);
         ASSERT_EQ(load.result, glib::RCOK);
         ASSERT_EQ(load.exchange.pages.size(), 1u);
         EXPECT_EQ(load.Page().bits, c.pageBits);
@@ -89,7 +78,7 @@ TEST_F(QtgaTest, ReadsTheKindsImageMagickAndNetpbmWrite) {
         EXPECT_TRUE(plugin_test::SamePixels(plugin_test::PagePixels(load.Page()),
                                             plugin_test::DecodeWithNetpbm("tgatoppm", host, c.withAlpha), 37,
                                             tolerance, c.withAlpha));
-        QueryCall query(Qtga(), WindowsPath(file), kTga);
+        QueryCall query(library_, WindowsPath(file), kTga);
         ASSERT_EQ(query.result, glib::RCOK);
         EXPECT_EQ(query.info->width, 37u);
         EXPECT_EQ(query.info->height, 23u);
@@ -110,7 +99,7 @@ TEST_F(QtgaTest, PlacesRowsAndColumnsByTheOrigin) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LoadCall load(Qtga(), Write("origin.tga", HandMadeTga(2, 2, 2, 24, c.descriptor, stored)), kTga);
+        LoadCall load(library_, Write("origin.tga", HandMadeTga(2, 2, 2, 24, c.descriptor, stored)), kTga);
         ASSERT_EQ(load.result, glib::RCOK);
         const std::vector<RGB32> pixels = plugin_test::PagePixels(load.Page());
         for (int i = 0; i < 4; ++i) EXPECT_EQ(pixels[i].r, c.topRowFirst[i]) << i;
@@ -130,7 +119,7 @@ TEST_F(QtgaTest, WidensFiveBitChannelsAndRunsAcrossRows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LoadCall load(Qtga(), Write("five.tga", HandMadeTga(c.imageType, 2, 2, c.bits, 0x20, c.data)), kTga);
+        LoadCall load(library_, Write("five.tga", HandMadeTga(c.imageType, 2, 2, c.bits, 0x20, c.data)), kTga);
         ASSERT_EQ(load.result, glib::RCOK);
         EXPECT_EQ(load.Page().bits, 24);
         EXPECT_EQ(plugin_test::PagePixels(load.Page()), c.expected);
@@ -147,8 +136,7 @@ TEST_F(QtgaTest, BadFilesGiveBadImage) {
     };
     std::vector<std::uint8_t> huge = good;
     huge[12] = huge[13] = huge[14] = huge[15] = 0xFF;
-    struct Case { const char* name; std::vector<std::uint8_t> file; };
-    const Case cases[] = {
+    ExpectBadImage(kTga, {
         {"packets cut short", cut(good.size() / 2)},
         {"header cut short", cut(10)},
         {"unknown image type", patched(2, 4)},
@@ -160,17 +148,8 @@ TEST_F(QtgaTest, BadFilesGiveBadImage) {
         {"colour-mapped without a map", HandMadeTga(1, 1, 1, 8, 0, {0})},
         {"a huge picture in a small file", huge},
         {"empty", {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        LoadCall load(Qtga(), Write("bad.tga", c.file), kTga);
-        EXPECT_EQ(load.result, glib::BADI);
-        EXPECT_EQ(load.exchange.pages.size(), 0u);
-    }
-    QueryCall query(Qtga(), Write("bad-header.tga", cut(10)), kTga);
-    EXPECT_EQ(query.result, glib::BADI);
-    ASSERT_NE(query.info, nullptr);
-    EXPECT_EQ(query.info->width, 0u);
+    });
+    ExpectBadHeaderRecord(kTga, cut(10));
 }
 
 TEST_F(QtgaTest, DamagedFilesGiveACode) {
@@ -179,23 +158,8 @@ TEST_F(QtgaTest, DamagedFilesGiveACode) {
          {std::vector<std::string>{"-resize", "9x5!", "-compress", "RLE"}, {"-resize", "9x5!"},
           {"-resize", "9x5!", "-colors", "20", "-type", "Palette", "-compress", "RLE"}})
         originals.push_back(glib::testing::ReadBytes(Magick("tga:damaged.tga", arguments)));
-    std::uint32_t random = 4;
-    auto next = [&random] { return random = random * 1103515245u + 12345u; };
-    int loaded = 0, refused = 0;
-    for (const auto& original : originals)
-        for (int i = 0; i < 200; ++i) {
-            std::vector<std::uint8_t> file = original;
-            for (int hits = 1 + next() % 3; hits > 0; --hits)
-                file[next() % file.size()] = static_cast<std::uint8_t>(next() >> 16);
-            if (next() % 3 == 0) file.resize(1 + next() % file.size());
-            LoadCall load(Qtga(), "", kTga, &file);
-            ASSERT_TRUE(load.result == glib::RCOK || load.result == glib::BADI || load.result == glib::OMEM)
-                << std::hex << load.result;
-            ASSERT_EQ(load.exchange.pages.size(), load.result == glib::RCOK ? 1u : 0u);
-            (load.result == glib::RCOK ? loaded : refused) += 1;
-        }
-    EXPECT_GT(loaded, 0);
-    EXPECT_GT(refused, 0);
+    plugin_test::ExpectDamagedCopiesGiveACode(library_, kTga, originals,
+                                              {.seed = 4, .copiesOfEach = 200}, true);
 }
 
 }  // namespace

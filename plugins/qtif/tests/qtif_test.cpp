@@ -17,14 +17,9 @@ using plugin_test::QueryCall;
 
 constexpr std::int32_t kTiff = 0x3000000E;
 
-const plugin_test::BoundLibrary& Qtif() {
-    static const plugin_test::BoundLibrary library("qtif");
-    return library;
-}
-
 class QtifTest : public plugin_test::LibraryTest {
   protected:
-    QtifTest() : LibraryTest(Qtif()) {}
+    QtifTest() : LibraryTest("qtif") {}
 
     // Three pages of different sizes and kinds: colour, grey, and colour with alpha.
     std::string ThreePages() {
@@ -49,7 +44,7 @@ std::vector<RGB32> Premultiplied(std::vector<RGB32> pixels) {
 }
 
 TEST_F(QtifTest, RegistersItsFormatAsTheTableLists) {
-    plugin_test::ExpectEntriesAsBuiltInTable(Qtif(), "qtif");
+    plugin_test::ExpectEntriesAsBuiltInTable(library_, name_);
 }
 
 TEST_F(QtifTest, DecodesTheKindsImageMagickWritesAsImageMagickDoes) {
@@ -82,7 +77,7 @@ TEST_F(QtifTest, DecodesTheKindsImageMagickWritesAsImageMagickDoes) {
         const std::string host = Magick("tiff:" + file, c.arguments, c.withAlpha);
         std::vector<RGB32> theirs = plugin_test::DecodeRgbaWithMagick(host);
 
-        LoadCall load(Qtif(), WindowsPath(file), kTiff);
+        LoadCall load(library_, WindowsPath(file), kTiff);
         ASSERT_EQ(load.result, glib::RCOK);
         ASSERT_EQ(load.exchange.pages.size(), 1u);
         EXPECT_EQ(load.Page().bits, c.pageBits);
@@ -90,7 +85,7 @@ TEST_F(QtifTest, DecodesTheKindsImageMagickWritesAsImageMagickDoes) {
         if (c.withAlpha) ours = Premultiplied(ours), theirs = Premultiplied(theirs);
         EXPECT_TRUE(plugin_test::SamePixels(ours, theirs, 37, c.tolerance, c.withAlpha));
 
-        QueryCall query(Qtif(), WindowsPath(file), kTiff);
+        QueryCall query(library_, WindowsPath(file), kTiff);
         ASSERT_EQ(query.result, glib::RCOK);
         EXPECT_EQ(query.info->width, 37u);
         EXPECT_EQ(query.info->height, 23u);
@@ -102,7 +97,7 @@ TEST_F(QtifTest, DecodesTheKindsImageMagickWritesAsImageMagickDoes) {
 
 TEST_F(QtifTest, EveryPageIsASlide) {
     const std::string host = ThreePages();
-    LoadCall load(Qtif(), WindowsPath("three.tif"), kTiff);
+    LoadCall load(library_, WindowsPath("three.tif"), kTiff);
     ASSERT_EQ(load.result, glib::RCOK);
     ASSERT_EQ(load.exchange.pages.size(), 3u);
     struct Expected { int width, height, bits; };
@@ -118,7 +113,7 @@ TEST_F(QtifTest, EveryPageIsASlide) {
         EXPECT_TRUE(plugin_test::SamePixels(Premultiplied(plugin_test::PagePixels(load.Page(i))),
                                             Premultiplied(theirs), expected[i].width, 1));
     }
-    QueryCall query(Qtif(), WindowsPath("three.tif"), kTiff);
+    QueryCall query(library_, WindowsPath("three.tif"), kTiff);
     ASSERT_EQ(query.result, glib::RCOK);
     EXPECT_EQ(query.info->pageCount, 3u);
     EXPECT_EQ(query.info->width, 37u);
@@ -133,11 +128,11 @@ TEST_F(QtifTest, ResolutionComesFromTheTags) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.units);
         Magick("dense.tif", {"-units", c.units, "-density", c.density});
-        LoadCall load(Qtif(), WindowsPath("dense.tif"), kTiff);
+        LoadCall load(library_, WindowsPath("dense.tif"), kTiff);
         ASSERT_EQ(load.result, glib::RCOK);
         EXPECT_NEAR(load.Page().dpiX, c.dpiX, 0.01);
         EXPECT_NEAR(load.Page().dpiY, c.dpiY, 0.01);
-        QueryCall query(Qtif(), WindowsPath("dense.tif"), kTiff);
+        QueryCall query(library_, WindowsPath("dense.tif"), kTiff);
         EXPECT_NEAR(query.info->dpiX, c.dpiX, 0.01);
     }
 }
@@ -150,54 +145,26 @@ TEST_F(QtifTest, BadFilesGiveBadImageWithoutConsoleText) {
     };
     std::vector<std::uint8_t> directoryPastEnd = good;
     directoryPastEnd[4] = directoryPastEnd[5] = directoryPastEnd[6] = 0xFF;
-    struct Case { const char* name; std::vector<std::uint8_t> file; };
-    const Case cases[] = {
+    ExpectBadImage(kTiff, {
         {"only the header", cut(good, 8)},
         {"directory past the end", directoryPastEnd},
         {"not TIFF", {'I', 'I', 43, 0, 8, 0, 0, 0}},
         {"empty", {}},
         {"compressed strip cut short", cut(lzw, lzw.size() / 3)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = Write("bad.tif", c.file);
-        const std::string printed = plugin_test::StandardErrorDuring([&] {
-            LoadCall load(Qtif(), path, kTiff);
-            EXPECT_EQ(load.result, glib::BADI);
-            EXPECT_EQ(load.exchange.pages.size(), 0u);
-        });
-        EXPECT_EQ(printed, "");
-    }
-    QueryCall query(Qtif(), Write("bad-header.tif", cut(good, 8)), kTiff);
-    EXPECT_EQ(query.result, glib::BADI);
-    ASSERT_NE(query.info, nullptr);
-    EXPECT_EQ(query.info->width, 0u);
-    EXPECT_EQ(query.info->pageCount, 1u);
+    });
+    ExpectBadHeaderRecord(kTiff, cut(good, 8));
 }
 
 TEST_F(QtifTest, DamagedFilesGiveACode) {
     const std::vector<std::uint8_t> original = glib::testing::ReadBytes(ThreePages());
-    std::uint32_t random = 5;
-    auto next = [&random] { return random = random * 1103515245u + 12345u; };
-    int loaded = 0, refused = 0;
-    for (int i = 0; i < 300; ++i) {
-        std::vector<std::uint8_t> file = original;
-        for (int hits = 1 + next() % 3; hits > 0; --hits)
-            file[next() % file.size()] = static_cast<std::uint8_t>(next() >> 16);
-        if (next() % 4 == 0) file.resize(1 + next() % file.size());
-        LoadCall load(Qtif(), "", kTiff, &file);
-        ASSERT_TRUE(load.result == glib::RCOK || load.result == glib::BADI || load.result == glib::OMEM)
-            << std::hex << load.result;
-        (load.result == glib::RCOK ? loaded : refused) += 1;
-    }
-    EXPECT_GT(loaded, 0);
-    EXPECT_GT(refused, 0);
+    plugin_test::ExpectDamagedCopiesGiveACode(library_, kTiff, {original},
+                                              {.seed = 5, .copiesOfEach = 300, .cutOneIn = 4}, false);
 }
 
 TEST_F(QtifTest, AnswersMissingFilesAndForeignFormats) {
-    EXPECT_EQ(LoadCall(Qtif(), WindowsPath("absent.tif"), kTiff).result, glib::MISS);
+    EXPECT_EQ(LoadCall(library_, WindowsPath("absent.tif"), kTiff).result, glib::MISS);
     Magick("a.tif", {});
-    EXPECT_EQ(LoadCall(Qtif(), WindowsPath("a.tif"), 0x0E).result, glib::NSUP);
+    EXPECT_EQ(LoadCall(library_, WindowsPath("a.tif"), 0x0E).result, glib::NSUP);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string_view>
 
 #include "formats/format_table.h"
@@ -34,6 +35,13 @@ BoundLibrary::BoundLibrary(const std::string& name) {
 
 BoundLibrary::~BoundLibrary() {
     if (module != nullptr) host::free_library(module);
+}
+
+const BoundLibrary& Library(const std::string& name) {
+    static std::map<std::string, std::unique_ptr<BoundLibrary>> bound;
+    std::unique_ptr<BoundLibrary>& library = bound[name];
+    if (library == nullptr) library = std::make_unique<BoundLibrary>(name);
+    return *library;
 }
 
 namespace {
@@ -183,6 +191,34 @@ void ExpectEntriesAsBuiltInTable(const BoundLibrary& library, const std::string&
     EXPECT_EQ(table.size(), index);
 }
 
+void ExpectDamagedCopiesGiveACode(const BoundLibrary& library, std::int32_t formatId,
+                                  const std::vector<std::vector<std::uint8_t>>& originals,
+                                  const Damage& damage, bool singlePage) {
+    std::uint32_t random = damage.seed;
+    auto next = [&random] { return random = random * 1103515245u + 12345u; };
+    int loaded = 0, refused = 0;
+    for (const std::vector<std::uint8_t>& original : originals)
+        for (int i = 0; i < damage.copiesOfEach; ++i) {
+            std::vector<std::uint8_t> file = original;
+            for (int hits = 1 + static_cast<int>(next() % damage.maxHits); hits > 0; --hits)
+                file[next() % file.size()] = static_cast<std::uint8_t>(next() >> 16);
+            if (next() % damage.cutOneIn == 0) file.resize(1 + next() % file.size());
+            if (damage.undamagedEvery != 0 && i % damage.undamagedEvery == 0) file = original;
+            LoadCall load(library, "", formatId, &file);
+            ASSERT_TRUE(load.result == glib::RCOK || load.result == glib::BADI || load.result == glib::OMEM)
+                << std::hex << load.result << " copy " << std::dec << i;
+            // A failed load of several pages may leave the pages it made; the caller frees them.
+            if (singlePage) {
+                ASSERT_EQ(load.exchange.pages.size(), load.result == glib::RCOK ? 1u : 0u) << "copy " << i;
+            } else if (load.result == glib::RCOK) {
+                ASSERT_GT(load.exchange.pages.size(), 0u) << "copy " << i;
+            }
+            (load.result == glib::RCOK ? loaded : refused) += 1;
+        }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
+}
+
 void ExpectEveryInputGivesACode(const BoundLibrary& library, std::int32_t formatId,
                                 const std::string& hostFolder) {
     int inputs = 0;
@@ -208,6 +244,13 @@ int BmpBits(const std::string& hostPath) {
     const std::vector<std::uint8_t> bytes = glib::testing::ReadBytes(hostPath);
     if (bytes.size() < 30 || bytes[0] != 'B' || bytes[1] != 'M') return 0;
     return bytes[28] | bytes[29] << 8;
+}
+
+bool WriteWith(const std::string& program, std::vector<std::string> arguments,
+               const std::string& hostPath) {
+    if (program != "convert") return RunToFile(program, arguments, hostPath);
+    arguments.back() += hostPath;
+    return glib::testing::Convert(arguments);
 }
 
 bool Run(const std::string& program, const std::vector<std::string>& arguments) {
@@ -245,6 +288,28 @@ std::string StandardErrorDuring(const std::function<void()>& action) {
     for (int c; (c = std::fgetc(capture)) != EOF;) text.push_back(static_cast<char>(c));
     std::fclose(capture);
     return text;
+}
+
+void LibraryTest::ExpectBadImage(std::int32_t formatId, const std::vector<BadFile>& files) {
+    for (const BadFile& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::string path = Write("bad-file", file.bytes);
+        const std::string printed = StandardErrorDuring([&] {
+            LoadCall load(library_, path, formatId);
+            EXPECT_EQ(load.result, glib::BADI);
+            EXPECT_EQ(load.exchange.pages.size(), 0u);
+        });
+        EXPECT_EQ(printed, "");
+    }
+}
+
+void LibraryTest::ExpectBadHeaderRecord(std::int32_t formatId, const std::vector<std::uint8_t>& bytes) {
+    QueryCall query(library_, Write("bad-header", bytes), formatId);
+    EXPECT_EQ(query.result, glib::BADI);
+    ASSERT_NE(query.info, nullptr);
+    EXPECT_EQ(query.info->width, 0u);
+    EXPECT_EQ(query.info->bitsPerPixel, 0u);
+    EXPECT_EQ(query.info->pageCount, 1u);
 }
 
 std::string LibraryTest::Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {

@@ -30,6 +30,9 @@ struct BoundLibrary {
     glib::SaveImageDataFn saveImageData = nullptr;
 };
 
+// The built library of that name, bound once for the whole test program.
+const BoundLibrary& Library(const std::string& name);
+
 // A load as the format manager makes it once the format is chosen; from the file, or
 // from memory when `memory` is given.
 struct LoadCall {
@@ -82,6 +85,24 @@ std::vector<glib::RGB32> ReferencePixels(int width = 37, int height = 23, bool w
 // for that library, in order.
 void ExpectEntriesAsBuiltInTable(const BoundLibrary& library, const std::string& name);
 
+// How a damaged-file test spoils its originals: copies with 1 to `maxHits` bytes
+// overwritten and, one time in `cutOneIn`, cut short; every `undamagedEvery`-th copy
+// (when not 0) is the original itself.
+struct Damage {
+    std::uint32_t seed;
+    int copiesOfEach;
+    int maxHits = 3;
+    int cutOneIn = 3;
+    int undamagedEvery = 0;
+};
+
+// Loads damaged copies of the originals from memory: each ends with RCOK, BADI or OMEM,
+// a success gives pages (exactly one when `singlePage`, when a failure gives none), and
+// some copies load while others are refused.
+void ExpectDamagedCopiesGiveACode(const BoundLibrary& library, std::int32_t formatId,
+                                  const std::vector<std::vector<std::uint8_t>>& originals,
+                                  const Damage& damage, bool singlePage);
+
 // Loads and queries every file of a folder of inputs that once troubled a reader (kept
 // from fuzzing); each must end with RCOK, BADI or OMEM.
 void ExpectEveryInputGivesACode(const BoundLibrary& library, std::int32_t formatId,
@@ -93,6 +114,11 @@ int RunPicmill(const std::vector<std::string>& arguments);
 
 // The bits per pixel a BMP file's header gives; 0 when it is no BMP file.
 int BmpBits(const std::string& hostPath);
+
+// Writes `hostPath` with ImageMagick ("convert": the path is appended to the last
+// argument, the output coder) or with a netpbm tool writing to its standard output.
+bool WriteWith(const std::string& program, std::vector<std::string> arguments,
+               const std::string& hostPath);
 
 // Runs a program with arguments; true when it exits with 0.
 bool Run(const std::string& program, const std::vector<std::string>& arguments);
@@ -108,8 +134,18 @@ std::string StandardErrorDuring(const std::function<void()>& action);
 // from the reference picture.
 class LibraryTest : public ::testing::Test {
   protected:
-    explicit LibraryTest(const BoundLibrary& library) : library_(library) {}
+    explicit LibraryTest(const std::string& name) : name_(name), library_(Library(name)) {}
     void SetUp() override { ASSERT_NE(library_.module, nullptr) << "library not built"; }
+
+    struct BadFile {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    // Each file, written to drive C and loaded as `formatId`, gives BADI and no page,
+    // and the library prints nothing.
+    void ExpectBadImage(std::int32_t formatId, const std::vector<BadFile>& files);
+    // A query of a file with a bad header gives BADI and still a record at its defaults.
+    void ExpectBadHeaderRecord(std::int32_t formatId, const std::vector<std::uint8_t>& bytes);
 
     // Writes the bytes as drive C's `name`; returns its Windows path.
     std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes);
@@ -122,6 +158,7 @@ class LibraryTest : public ::testing::Test {
         return glib::testing::TempDrive::WindowsPath(name);
     }
 
+    const std::string name_;
     const BoundLibrary& library_;
     glib::testing::TempDrive drive_;
 };
