@@ -4,7 +4,9 @@
 #include <bit>
 #include <cmath>
 
-#include "plugins/qbmp/byte_reader.h"
+#include "plugins/support/byte_reader.h"
+#include "plugins/support/checked_size.h"
+#include "plugins/support/image_info.h"
 
 namespace qbmp {
 namespace {
@@ -14,9 +16,6 @@ constexpr std::uint32_t kCoreHeaderBytes = 12;
 constexpr std::uint32_t kInfoHeaderBytes = 40;
 constexpr std::uint32_t kOs2HeaderBytes = 64;
 constexpr std::uint32_t kLargestInfoHeader = 4096;
-
-// No picture of more pixels than this is read: 256 megapixels.
-constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
 
 constexpr double kMetersPerInch = 0.0254;
 
@@ -54,7 +53,7 @@ std::size_t BmpHeader::RowBytes() const {
 }
 
 double DotsPerInch(std::int32_t pixelsPerMeter) {
-    return pixelsPerMeter > 0 ? pixelsPerMeter * kMetersPerInch : 72.0;
+    return pixelsPerMeter > 0 ? plugin_support::PerMetreToDpi(pixelsPerMeter) : 72.0;
 }
 
 std::int32_t PixelsPerMeter(double dotsPerInch) {
@@ -65,27 +64,27 @@ std::int32_t PixelsPerMeter(double dotsPerInch) {
 glib::ResultCode ReadBmpHeader(const std::uint8_t* bytes, std::size_t available,
                                std::uint64_t fileLength, BmpHeader& header,
                                PixelPlacement placement) {
-    ByteReader in(bytes, available);
+    plugin_support::ByteReader in(bytes, available);
     if (in.U8(0) != 'B' || in.U8(1) != 'M') return glib::BADI;
     header.fileLength = fileLength;
-    header.dataOffset = in.U32(10);
-    header.infoSize = in.U32(14);
+    header.dataOffset = in.U32LE(10);
+    header.infoSize = in.U32LE(14);
     std::int64_t height = 0;
     std::size_t paletteEntryBytes = 4;
     std::uint32_t colorsUsed = 0;
     if (header.infoSize == kCoreHeaderBytes) {
-        header.width = in.U16(18);
-        height = in.U16(20);
-        header.bitsPerPixel = in.U16(24);
+        header.width = in.U16LE(18);
+        height = in.U16LE(20);
+        header.bitsPerPixel = in.U16LE(24);
         paletteEntryBytes = 3;
     } else if (header.infoSize >= kInfoHeaderBytes && header.infoSize <= kLargestInfoHeader) {
-        header.width = in.I32(18);
-        height = in.I32(22);
-        header.bitsPerPixel = in.U16(28);
-        header.compression = static_cast<Compression>(in.U32(30));
-        header.pixelsPerMeterX = in.I32(38);
-        header.pixelsPerMeterY = in.I32(42);
-        colorsUsed = in.U32(46);
+        header.width = in.I32LE(18);
+        height = in.I32LE(22);
+        header.bitsPerPixel = in.U16LE(28);
+        header.compression = static_cast<Compression>(in.U32LE(30));
+        header.pixelsPerMeterX = in.I32LE(38);
+        header.pixelsPerMeterY = in.I32LE(42);
+        colorsUsed = in.U32LE(46);
     } else {
         return glib::BADI;
     }
@@ -94,7 +93,8 @@ glib::ResultCode ReadBmpHeader(const std::uint8_t* bytes, std::size_t available,
     if (header.width <= 0 || height == 0 || height == INT32_MIN) return glib::BADI;
     header.topDown = height < 0;
     header.height = static_cast<int>(height < 0 ? -height : height);
-    if (static_cast<std::uint64_t>(header.width) * header.height > kMaxPixels) return glib::BADI;
+    if (static_cast<std::uint64_t>(header.width) * header.height > plugin_support::kMaxPagePixels)
+        return glib::BADI;
     if (!IsValidDepth(header.bitsPerPixel)) return glib::BADI;
     if (!CompressionFits(header.compression, header.bitsPerPixel, header.infoSize))
         return glib::BADI;
@@ -111,10 +111,10 @@ glib::ResultCode ReadBmpHeader(const std::uint8_t* bytes, std::size_t available,
         const std::size_t masks = kFileHeaderBytes + kInfoHeaderBytes;
         const bool alphaStored = header.compression == Compression::kAlphaBitFields ||
                                  header.infoSize >= 56;
-        header.red = MakeChannel(in.U32(masks));
-        header.green = MakeChannel(in.U32(masks + 4));
-        header.blue = MakeChannel(in.U32(masks + 8));
-        if (alphaStored) header.alpha = MakeChannel(in.U32(masks + 12));
+        header.red = MakeChannel(in.U32LE(masks));
+        header.green = MakeChannel(in.U32LE(masks + 4));
+        header.blue = MakeChannel(in.U32LE(masks + 8));
+        if (alphaStored) header.alpha = MakeChannel(in.U32LE(masks + 12));
         if (header.infoSize == kInfoHeaderBytes) paletteStart += alphaStored ? 16 : 12;
         if (in.Overrun()) return glib::BADI;
         if (header.red.mask == 0 && header.green.mask == 0 && header.blue.mask == 0)

@@ -1,7 +1,7 @@
 // Reading and writing clipboard files of the 16-bit Windows layout.
 #include "plugins/qbmp/clipboard_file.h"
 
-#include "plugins/qbmp/byte_reader.h"
+#include "plugins/support/byte_reader.h"
 
 namespace qbmp {
 namespace {
@@ -26,14 +26,14 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 
 glib::ResultCode BmpFromClipboardFile(const std::uint8_t* bytes, std::size_t size,
                                       std::vector<std::uint8_t>& bmp) {
-    ByteReader in(bytes, size);
-    if (in.U16(0) != kClipboardFileId) return glib::BADI;
-    const std::uint16_t formats = in.U16(2);
+    plugin_support::ByteReader in(bytes, size);
+    if (in.U16LE(0) != kClipboardFileId) return glib::BADI;
+    const std::uint16_t formats = in.U16LE(2);
     for (std::size_t i = 0; i < formats; ++i) {
         const std::size_t at = kFileHeaderBytes + i * kFormatHeaderBytes;
-        const std::uint16_t id = in.U16(at);
-        const std::uint32_t length = in.U32(at + 2);
-        const std::uint32_t offset = in.U32(at + 6);
+        const std::uint16_t id = in.U16LE(at);
+        const std::uint32_t length = in.U32LE(at + 2);
+        const std::uint32_t offset = in.U32LE(at + 6);
         if (in.Overrun()) return glib::BADI;
         if (id != kDeviceIndependentBitmap) continue;
         if (length == 0 || offset >= size || length > size - offset) return glib::BADI;

@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -12,65 +11,24 @@
 #include "plugins/qbmp/bmp_encoder.h"
 #include "plugins/qbmp/bmp_header.h"
 #include "plugins/qbmp/clipboard_file.h"
+#include "plugins/support/library_frame.h"
 
 namespace qbmp {
 namespace {
+
+using plugin_support::PictureFacts;
+using plugin_support::SourceBytes;
 
 bool Serves(std::int32_t formatId) {
     return formatId == glib::kFormatIdBMP || formatId == glib::kFormatIdClipboard;
 }
 
-const char* FormatName(std::int32_t formatId) {
-    return formatId == glib::kFormatIdBMP ? "BMP - Windows Bitmap" : "CLP - Windows Clipboard File";
-}
-
-// The bytes of a picture's source and what is known of its file.
-struct Source {
-    std::vector<std::uint8_t> fileBytes;
-    const std::uint8_t* bytes = nullptr;
-    std::size_t available = 0;
-    std::uint64_t length = 0;
-    std::int32_t modified = 0;
-};
-
-// Largest file read: no BMP or clipboard file can be longer.
+// No BMP or clipboard file is longer; a longer source read whole is refused.
 constexpr std::uint64_t kLongestFile = 0xFFFFFFFFu;
 
-// The memory block of the exchange, or the file's first `limit` bytes (all of them
-// when limit is 0).
-glib::ResultCode ReadSource(const char* path, const glib::ImageDataExchange& exchange,
-                            std::size_t limit, Source& source) {
-    if (exchange.memSize != 0) {
-        if (exchange.memData == nullptr) return glib::MISS;
-        source.bytes = static_cast<const std::uint8_t*>(exchange.memData);
-        source.length = exchange.memSize;
-        source.available = exchange.memSize;
-        return glib::RCOK;
-    }
-    if (path == nullptr) return glib::MISS;
-    std::FILE* file = host::open_file(path, "rb");
-    if (file == nullptr) return glib::MISS;
-    const std::int64_t length = host::file_length(file);
-    source.modified = static_cast<std::int32_t>(host::file_mod_time(file));
-    if (length < 0) {
-        std::fclose(file);
-        return glib::MISS;
-    }
-    source.length = static_cast<std::uint64_t>(length);
-    std::size_t wanted = static_cast<std::size_t>(length);
-    if (limit != 0 && wanted > limit) wanted = limit;
-    if (wanted > kLongestFile) {
-        std::fclose(file);
-        return glib::BADI;
-    }
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> closing(file, &std::fclose);
-    source.fileBytes.resize(wanted);
-    source.available = std::fread(source.fileBytes.data(), 1, wanted, file);
-    if (source.available != wanted) return glib::BADI;
-    if (limit == 0) source.length = source.available;
-    source.bytes = source.fileBytes.data();
-    return glib::RCOK;
-}
+// Enough for every header and a full palette of a BMP file; a clipboard file's bitmap
+// may lie anywhere, so a query reads it whole.
+constexpr std::size_t kBmpFactsBytes = 4096;
 
 glib::ResultCode WriteTarget(const char* path, glib::ImageDataExchange& exchange,
                              const std::vector<std::uint8_t>& bytes) {
@@ -94,10 +52,6 @@ glib::ResultCode WriteTarget(const char* path, glib::ImageDataExchange& exchange
     return glib::RCOK;
 }
 
-// Enough for every header and a full palette of a BMP file; a clipboard file's bitmap
-// may lie anywhere, so it is read whole.
-std::size_t BytesToRead(std::int32_t formatId) { return formatId == glib::kFormatIdBMP ? 4096 : 0; }
-
 // The picture of the source as the bytes of a BMP file: the source itself, or the
 // bitmap of a clipboard file. Reads and checks its headers.
 struct Picture {
@@ -107,14 +61,15 @@ struct Picture {
     BmpHeader header;
 };
 
-glib::ResultCode ReadPicture(std::int32_t formatId, const Source& source, Picture& picture) {
-    if (formatId == glib::kFormatIdBMP) {
-        picture.bytes = source.bytes;
-        picture.available = source.available;
-        return ReadBmpHeader(source.bytes, source.available, source.length, picture.header);
-    }
+glib::ResultCode ReadBmpPicture(const SourceBytes& source, Picture& picture) {
+    picture.bytes = source.bytes;
+    picture.available = source.size;
+    return ReadBmpHeader(source.bytes, source.size, source.length, picture.header);
+}
+
+glib::ResultCode ReadClipboardPicture(const SourceBytes& source, Picture& picture) {
     if (const glib::ResultCode found =
-            BmpFromClipboardFile(source.bytes, source.available, picture.fromClipboard);
+            BmpFromClipboardFile(source.bytes, source.size, picture.fromClipboard);
         found != glib::RCOK)
         return found;
     picture.bytes = picture.fromClipboard.data();
@@ -122,6 +77,45 @@ glib::ResultCode ReadPicture(std::int32_t formatId, const Source& source, Pictur
     return ReadBmpHeader(picture.bytes, picture.available, picture.available, picture.header,
                          PixelPlacement::kAfterColourTable);
 }
+
+using PictureReader = glib::ResultCode (*)(const SourceBytes& source, Picture& picture);
+
+template <PictureReader readPicture>
+glib::ResultCode ReadPicture(const SourceBytes& source, Picture& picture) {
+    if (source.size > kLongestFile) return glib::BADI;
+    return readPicture(source, picture);
+}
+
+template <PictureReader readPicture>
+glib::ResultCode ReadFacts(const SourceBytes& source, PictureFacts& facts) {
+    Picture picture;
+    if (const glib::ResultCode checked = ReadPicture<readPicture>(source, picture);
+        checked != glib::RCOK)
+        return checked;
+    const BmpHeader& header = picture.header;
+    facts.width = static_cast<std::uint32_t>(header.width);
+    facts.height = static_cast<std::uint32_t>(header.height);
+    facts.bitsPerPixel = static_cast<std::uint32_t>(header.bitsPerPixel);
+    facts.dpiX = DotsPerInch(header.pixelsPerMeterX);
+    facts.dpiY = DotsPerInch(header.pixelsPerMeterY);
+    return glib::RCOK;
+}
+
+template <PictureReader readPicture>
+glib::ResultCode Load(const SourceBytes& source, glib::ImageDataExchange& exchange) {
+    Picture picture;
+    if (const glib::ResultCode checked = ReadPicture<readPicture>(source, picture);
+        checked != glib::RCOK)
+        return checked;
+    return DecodeBmp(picture.bytes, picture.available, picture.header, exchange);
+}
+
+constexpr plugin_support::ServedFormat kServed[] = {
+    {glib::kFormatIdBMP, "BMP - Windows Bitmap", ReadFacts<ReadBmpPicture>, Load<ReadBmpPicture>,
+     kBmpFactsBytes},
+    {glib::kFormatIdClipboard, "CLP - Windows Clipboard File", ReadFacts<ReadClipboardPicture>,
+     Load<ReadClipboardPicture>},
+};
 
 // Runs the body of an export; memory that runs out ends it with OMEM instead of an
 // exception crossing into the converter.
@@ -132,43 +126,6 @@ glib::ResultCode Guarded(Body body) {
     } catch (const std::bad_alloc&) {
         return glib::OMEM;
     }
-}
-
-glib::ResultCode Query(const char* path, const glib::ImageDataExchange& exchange,
-                       glib::ImageInfo*& out) {
-    const std::int32_t formatId = exchange.formatId;
-    Source source;
-    const glib::ResultCode read = ReadSource(path, exchange, BytesToRead(formatId), source);
-    if (read == glib::MISS) return read;
-    auto* info = new glib::ImageInfo(formatId);
-    out = info;
-    info->SetFormatName(FormatName(formatId));
-    info->reserved1 = 1;
-    info->fileTime = source.modified;
-    info->fileSize = static_cast<std::uint32_t>(source.length);
-    if (read != glib::RCOK) return read;
-    Picture picture;
-    if (const glib::ResultCode checked = ReadPicture(formatId, source, picture);
-        checked != glib::RCOK)
-        return checked;
-    const BmpHeader& header = picture.header;
-    info->width = static_cast<std::uint32_t>(header.width);
-    info->height = static_cast<std::uint32_t>(header.height);
-    info->bitsPerPixel = static_cast<std::uint32_t>(header.bitsPerPixel);
-    info->dpiX = DotsPerInch(header.pixelsPerMeterX);
-    info->dpiY = DotsPerInch(header.pixelsPerMeterY);
-    return glib::RCOK;
-}
-
-glib::ResultCode Load(const char* path, glib::ImageDataExchange& exchange) {
-    Source source;
-    if (const glib::ResultCode read = ReadSource(path, exchange, 0, source); read != glib::RCOK)
-        return read;
-    Picture picture;
-    if (const glib::ResultCode checked = ReadPicture(exchange.formatId, source, picture);
-        checked != glib::RCOK)
-        return checked;
-    return DecodeBmp(picture.bytes, picture.available, picture.header, exchange);
 }
 
 glib::ResultCode Save(const char* path, glib::ImageDataExchange& exchange,
@@ -192,24 +149,23 @@ extern "C" {
 
 void GetFilterInfo(glib::MakeFilterFormatDescFn makeEntry,
                    gen::array_ptr<glib::FilterFormatDesc>* table) {
-    if (makeEntry == nullptr || table == nullptr) return;
-    table->append(makeEntry(glib::kFormatIdBMP, 2, -1, "BM", "bmp\ndib\nrle",
-                            "|BMP - Windows Bitmap|*.bmp;*.dib", "qbmp"));
-    table->append(makeEntry(glib::kFormatIdClipboard, 2, -1, "P\xC3", "clp",
-                            "|CLP - Windows Clipboard File|*.clp", "qbmp"));
+    using plugin_support::RegisterFormat;
+    RegisterFormat(makeEntry, table, glib::kFormatIdBMP, 2, -1, "BM", "bmp\ndib\nrle",
+                   "|BMP - Windows Bitmap|*.bmp;*.dib", "qbmp");
+    RegisterFormat(makeEntry, table, glib::kFormatIdClipboard, 2, -1, "P\xC3", "clp",
+                   "|CLP - Windows Clipboard File|*.clp", "qbmp");
 }
 
 glib::ResultCode GetFileInfo(const char* path, glib::ImageDataExchange* exchange,
                              glib::ImageInfo** out) {
-    if (exchange == nullptr || out == nullptr || !qbmp::Serves(exchange->formatId))
-        return glib::NSUP;
-    return qbmp::Guarded([&] { return qbmp::Query(path, *exchange, *out); });
+    return qbmp::Guarded(
+        [&] { return plugin_support::QueryServedFormat(qbmp::kServed, path, exchange, out); });
 }
 
 glib::ResultCode LoadImageData(const char* path, glib::ImageDataExchange* exchange,
                                glib::BaseFormatDesc*) {
-    if (exchange == nullptr || !qbmp::Serves(exchange->formatId)) return glib::NSUP;
-    return qbmp::Guarded([&] { return qbmp::Load(path, *exchange); });
+    return qbmp::Guarded(
+        [&] { return plugin_support::LoadServedFormat(qbmp::kServed, path, exchange); });
 }
 
 glib::ResultCode SaveImageData(const char* path, glib::ImageDataExchange* exchange,

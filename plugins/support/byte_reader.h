@@ -27,6 +27,7 @@ class ByteReader {
     std::uint32_t U32LE(std::size_t at) {
         return U16LE(at) | static_cast<std::uint32_t>(U16LE(at + 2)) << 16;
     }
+    std::int32_t I32LE(std::size_t at) { return static_cast<std::int32_t>(U32LE(at)); }
     std::uint32_t U32BE(std::size_t at) {
         return static_cast<std::uint32_t>(U16BE(at)) << 16 | U16BE(at + 2);
     }

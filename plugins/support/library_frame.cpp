@@ -18,7 +18,8 @@ glib::ResultCode QueryServedFormat(std::span<const ServedFormat> formats, const 
     const ServedFormat* format = FindServed(formats, exchange->formatId);
     if (format == nullptr) return glib::NSUP;
     SourceBytes source;
-    if (const glib::ResultCode read = ReadSourceBytes(path, *exchange, source); read != glib::RCOK)
+    if (const glib::ResultCode read = ReadSourceBytes(path, *exchange, source, format->factsBytes);
+        read != glib::RCOK)
         return read;
     glib::ImageInfo& info = StartImageInfo(out, format->formatId, format->formatName, source);
     PictureFacts facts;

@@ -2,6 +2,7 @@
 // source, the information record and the load.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -17,6 +18,7 @@ struct ServedFormat {
     const char* formatName;  // for the information record, such as "JPG - JPEG File Format"
     glib::ResultCode (*readFacts)(const SourceBytes& source, PictureFacts& facts);
     glib::ResultCode (*load)(const SourceBytes& source, glib::ImageDataExchange& exchange);
+    std::size_t factsBytes = 0;  // what a query reads of a file (0: all of it)
 };
 
 // GetFileInfo: NSUP for a format not served (nothing allocated), MISS for a source that
