@@ -184,6 +184,16 @@ SoundBuffer* take_sound_buffer()
     return nullptr;
 }
 
+// Without a display SDL falls back to a driver that shows nothing; such a driver is
+// only right when it was asked for by name.
+bool fell_back_to_no_display()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool shows_nothing = driver && (SDL_strcmp(driver, "offscreen") == 0 ||
+                                          SDL_strcmp(driver, "dummy") == 0);
+    return shows_nothing && !SDL_GetHint(SDL_HINT_VIDEODRIVER);
+}
+
 }  // namespace
 
 // ---- window and messages ---------------------------------------------------------
@@ -192,6 +202,10 @@ int platform_open_window(const char* title, bool windowed)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return 0;
+    if (fell_back_to_no_display()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return 0;
+    }
     window = SDL_CreateWindow(title, 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, SDL_WINDOW_SHOWN);
     if (!window) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

@@ -5,6 +5,7 @@
 
 #include "game/assets.h"
 #include "game/debug_log.h"
+#include "game/hiscore.h"
 #include "game/input.h"
 #include "game/keys.h"
 #include "game/platform.h"
@@ -75,10 +76,18 @@ int game_init()
     load_game_sounds(game_assets.background_sound, game_assets.explosion_sound,
                      game_assets.fire_sound);
     world_reset();
+    hiscore_reset();
     setup_player(game_assets.player_picture);
+    setup_shots();
+    setup_stars();
+    setup_enemies(game_assets.enemy_picture);
+    setup_spaceship(game_assets.spaceship_picture);
+    setup_bomb();
+    setup_explosions();
     display_set_clip(display_back_buffer(), Rect{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT});
     seed_random_generator();
     platform_hide_cursor();
+    show_title_sequence();
     play_sound(game_sounds.background, 1);
     return 1;
 }
@@ -87,10 +96,34 @@ int game_frame()
 {
     ++frame_number;
     frame_start_tick = host::tick_count_ms();
+    world.thrusting = false;
     clear_back_buffer();
     read_input_devices(frame_number);
+
+    player_state_step();
+    if (world.state == GAME_OVER) {
+        game_over_step();
+        hiscore_board_step();
+    }
+    shots_step();
+    enemies_step();
+    enemy_spawn_step();
+    stars_step();
+    explosions_step();
+
+    draw_enemies();
+    draw_shots();
     draw_player();
+    draw_stars();
+    draw_explosions();
+    spaceship_step();
+    bomb_step();
+
+    extra_lives_step();
+    draw_head_up_texts();
     banner_step();
+    practice_step();
+
     show_frame();
     wait_frame_period();
     check_escape();
@@ -104,14 +137,18 @@ int game_shutdown()
     delete_all_sounds();
     sound_shutdown();
     input_shutdown();
+    hiscore_reset();
     return 1;
 }
 
 int run_game()
 {
     test_drive_read_environment();
-    if (!platform_open_window(WINDOW_TITLE, test_drive_windowed()))
+    if (!platform_open_window(WINDOW_TITLE, test_drive_windowed())) {
+        std::fprintf(stderr, "KORBO: no display to play on; run it on a desktop (DISPLAY or "
+                             "WAYLAND_DISPLAY set) or headless with SDL_VIDEODRIVER=dummy\n");
         return 0;
+    }
     debug_log_open();
     read_player_name();
     int exit_code = 0;

@@ -187,6 +187,19 @@ void apply_scripted_input(int frame)
     }
 }
 
+bool test_drive_key_held(int frame, int key_code)
+{
+    for (const ScriptLine& line : settings.script) {
+        if (!in_range(line.frames, frame))
+            continue;
+        for (int key : line.keys) {
+            if (key == key_code)
+                return true;
+        }
+    }
+    return false;
+}
+
 void test_drive_dump_frame(int frame, Surface* shown)
 {
     if (settings.dump_folder.empty())

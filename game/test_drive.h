@@ -5,9 +5,10 @@
 //   KORBO_INPUT=file        scripted input, one line per frame or frame range
 //   KORBO_DUMP_DIR=folder   write shown frames as frame_NNNN.bmp into the folder
 //   KORBO_DUMP_FRAMES=list  which frames to write ("1,30,60-62"); every frame when unset
-//   KORBO_NO_WAIT=1         skip the busy wait of the frame period
+//   KORBO_NO_WAIT=1         skip the busy wait of the frame period and the title's pauses
 //   KORBO_WINDOWED=1        a window instead of the full screen
-// Frames are counted from 1.
+// Frames are counted from 1; frame 0 is the title sequence (its Escape test and
+// frame_0000.bmp, the title as it stands at its end).
 //
 // A script line is "<frame>[-<last frame>] item...", with the items
 //   key=<code>      a keyboard code held down (decimal or 0x hex: key=0x39 is Space)
@@ -29,6 +30,8 @@ bool test_drive_frame_limit_reached(int frame);
 
 // Adds the script's input for this frame to the input state.
 void apply_scripted_input(int frame);
+// Whether the script holds the key down in this frame.
+bool test_drive_key_held(int frame, int key_code);
 
 // Writes the shown frame when it is one of the frames asked for.
 void test_drive_dump_frame(int frame, Surface* shown);

@@ -133,30 +133,42 @@ TEST_F(GameProgram, EscapeAfterTheBannerEndsTheGameAfterThatFrame)
     EXPECT_FALSE(dumped(63));
 }
 
-// The colour a 5-6-5 pixel shows as, each channel within 2 of its full-range value.
-bool shows(const Rgb& shown, std::uint16_t pixel)
+// The 5-6-5 pixel a shown colour came from: the dump widens each channel by repeating
+// its top bits, so the top bits give the pixel back.
+std::uint16_t pixel_of(const Rgb& shown)
 {
-    const int red = (pixel >> 11) * 255 / 31;
-    const int green = ((pixel >> 5) & 0x3F) * 255 / 63;
-    const int blue = (pixel & 0x1F) * 255 / 31;
-    return std::abs(shown.red - red) <= 2 && std::abs(shown.green - green) <= 2 &&
-           std::abs(shown.blue - blue) <= 2;
+    return static_cast<std::uint16_t>((shown.red >> 3) << 11 | (shown.green >> 2) << 5 |
+                                      shown.blue >> 3);
 }
 
 // The fighter picture (top row first) at (256, 350), pixel value 0 showing the black
-// background, and black everywhere else. Returns the pixels that differ.
+// background. A star may have changed the low byte of a pixel, nothing else. Returns
+// the pixels of the fighter's place that differ.
 int pixels_off_the_fighter(const DumpedFrame& frame, const std::vector<std::uint16_t>& fighter)
 {
     int wrong = 0;
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 640; ++x) {
-            const int fx = x - 256, fy = y - 350;
-            const bool inside = fx >= 0 && fx < 128 && fy >= 0 && fy < 128;
-            wrong += !shows(frame.at(x, y), inside ? fighter[fy * 128 + fx] : 0);
+    for (int fy = 0; fy < 128; ++fy) {
+        for (int fx = 0; fx < 128; ++fx) {
+            const std::uint16_t shown = pixel_of(frame.at(256 + fx, 350 + fy));
+            wrong += (shown >> 8) != (fighter[fy * 128 + fx] >> 8);
         }
     }
     return wrong;
 }
+
+// The fighter's low bytes (where no star stands) must match too: pixels that differ
+// in the low byte alone may be stars, at most one for each of the 128.
+int low_bytes_off_the_fighter(const DumpedFrame& frame, const std::vector<std::uint16_t>& fighter)
+{
+    int differing = 0;
+    for (int fy = 0; fy < 128; ++fy)
+        for (int fx = 0; fx < 128; ++fx)
+            differing += pixel_of(frame.at(256 + fx, 350 + fy)) != fighter[fy * 128 + fx];
+    return differing;
+}
+
+// The mouse moves the fighter up by the one pixel it sinks each frame.
+constexpr const char* HOLD_FIGHTER_STILL = "1-62 mouse=0,-1\n";
 
 // The 16-bit pixels of a 128 by 128 picture file, top row first.
 std::vector<std::uint16_t> picture_pixels(const std::string& file)
@@ -173,7 +185,7 @@ std::vector<std::uint16_t> picture_pixels(const std::string& file)
     return top_first;
 }
 
-TEST_F(GameProgram, FighterStandsAt256And350OnBlack)
+TEST_F(GameProgram, FighterStandsAt256And350)
 {
     // A red top half and a green bottom half, the left eight columns transparent.
     std::vector<std::uint16_t> fighter(128 * 128);
@@ -185,16 +197,17 @@ TEST_F(GameProgram, FighterStandsAt256And350OnBlack)
     for (const char* name : {"fire.wav", "thrust.wav", "explosions.wav"})
         write_file(work / name, sound);
 
-    ASSERT_EQ(run(62, nullptr, "62"), 0);
+    ASSERT_EQ(run(62, HOLD_FIGHTER_STILL, "62"), 0);
     const DumpedFrame frame(dumps / "frame_0062.bmp");
     ASSERT_TRUE(frame.valid());
     EXPECT_EQ(pixels_off_the_fighter(frame, fighter), 0);
+    EXPECT_LE(low_bytes_off_the_fighter(frame, fighter), 128);
     EXPECT_NE(debug_log_text().find("\nfilename:c:\\tallowmere\\games\\vadozere.bmp \nsize=32768 "
                                     "\nwidth=128 \nheight=128 \nbitsperpixel=16"),
               std::string::npos);
 }
 
-TEST_F(GameProgram, GeneratedFighterStandsAt256And350OnBlack)
+TEST_F(GameProgram, GeneratedFighterStandsAt256And350)
 {
     const std::filesystem::path assets =
         std::filesystem::path(host::environment("SNAPDUEL_BIN")) / ".." / "assets";
@@ -204,17 +217,18 @@ TEST_F(GameProgram, GeneratedFighterStandsAt256And350OnBlack)
     for (const char* name : {"fire.wav", "thrust.wav", "explosions.wav"})
         std::filesystem::copy_file(assets / name, work / name);
 
-    ASSERT_EQ(run(62, nullptr, "62"), 0);
+    ASSERT_EQ(run(62, HOLD_FIGHTER_STILL, "62"), 0);
     const DumpedFrame frame(dumps / "frame_0062.bmp");
     ASSERT_TRUE(frame.valid());
     EXPECT_EQ(pixels_off_the_fighter(frame, picture_pixels(picture)), 0);
+    EXPECT_LE(low_bytes_off_the_fighter(frame, picture_pixels(picture)), 128);
 }
 
 TEST_F(GameProgram, PictureThatCannotBeReadLeavesTheFighterBlank)
 {
     // "BM" and a header, but far fewer than 32768 pixel bytes.
     write_file(games / "vadozere.bmp", make_bmp(128, 128, 16, Bytes(500, 0x5A)));
-    ASSERT_EQ(run(62, nullptr, "62"), 0);
+    ASSERT_EQ(run(62, HOLD_FIGHTER_STILL, "62"), 0);
     const DumpedFrame frame(dumps / "frame_0062.bmp");
     ASSERT_TRUE(frame.valid());
     EXPECT_EQ(pixels_off_the_fighter(frame, std::vector<std::uint16_t>(128 * 128, 0)), 0);
