@@ -1,0 +1,26 @@
+// The questions the forms ask the user: file-open dialogs and message boxes. The forms
+// ask through this interface, so that a test can give the answers.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace frontend {
+
+class UserDialogs {
+public:
+    virtual ~UserDialogs() = default;
+    // The chosen file's host path; empty when the dialog is cancelled.
+    virtual QString choose_file(QWidget* parent, const QString& title, const QString& filter) = 0;
+    virtual void show_message(QWidget* parent, const QString& text) = 0;
+};
+
+// The toolkit's own file-open dialog and message box.
+class WindowDialogs : public UserDialogs {
+public:
+    QString choose_file(QWidget* parent, const QString& title, const QString& filter) override;
+    void show_message(QWidget* parent, const QString& text) override;
+};
+
+}  // namespace frontend

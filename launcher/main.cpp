@@ -1,0 +1,5 @@
+#include <iostream>
+
+#include "launcher/launch.h"
+
+int main() { return launcher::run_launcher(std::cerr); }
