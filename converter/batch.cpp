@@ -5,6 +5,7 @@
 #include <string>
 
 #include "converter/destinations.h"
+#include "converter/failure_reasons.h"
 #include "converter/image_report.h"
 #include "host/host.h"
 
@@ -50,12 +51,43 @@ bool page_range(int slide_count, const glib::BMPSave& save, int& first, int& las
     return true;
 }
 
-// Makes room for a file: an existing one is deleted with -ov (false when it stays),
-// otherwise the first free numbered name is taken.
-bool claim_output(gen::string& path, const BATCH_OPTIONS& batch) {
-    if (batch.overwrite) return delete_file(path.view());
-    path = unique_name(path.view(), batch.out_ext.view());
-    return true;
+// Makes room for a file. With -ov the name is kept, and whatever stands there is replaced
+// once the new file is written; a read-only file or a folder of that name keeps its place
+// and the file is passed over (false). Without -ov the first free numbered name is taken.
+bool claim_output(BatchRun& run, gen::string& path) {
+    if (!run.batch.overwrite) {
+        path = unique_name(path.view(), run.batch.out_ext.view());
+        return true;
+    }
+    if (!host::file_exists(path.view())) return true;
+    if (host::is_writable(path.view()) && !host::folder_exists(path.view())) return true;
+    run.writer.explain(path.view(), "a read-only file or a folder of this name is in the way; left as it is");
+    return false;
+}
+
+// Writes the film into a temporary file beside the result, which takes the result's name
+// only once the save succeeded: a failed save leaves whatever stood there, and a link of
+// that name is replaced, never written through. Message 10 and its reason on failure.
+bool write_result(BatchRun& run, glib::Film& film, const gen::string& path) {
+    std::string reason;
+    const std::string temporary = host::create_temporary_file(folder_of(path.view()), &reason);
+    if (temporary.empty()) {
+        reason = "the file cannot be made: " + reason;
+    } else {
+        const glib::ResultCode code = film.SaveFile(temporary.c_str(), &run.save);
+        if (code != glib::RCOK) {
+            reason = save_failure_reason(code, run.save.bitsPerPixel);
+        } else if (!host::replace_file(temporary, path.view(), &reason)) {
+            reason = "the file cannot take its name: " + reason;
+        } else {
+            run.results.note_written(host::map_path(path.view()));
+            return true;
+        }
+        host::delete_file(temporary);
+    }
+    run.writer.report(kMessageConvertingFailed);
+    run.writer.explain(path.view(), reason);
+    return false;
 }
 
 // Writes the pages first .. last to files of their own; true when every page was written.
@@ -67,16 +99,11 @@ bool save_pages(BatchRun& run, glib::Film& film, const gen::string& output, int 
         const std::string name = std::string(strip_extension(output.view())) + "_p" + std::to_string(page + 1) +
                                  std::string(run.batch.out_ext.view());
         gen::string page_path(name.c_str());
-        if (!claim_output(page_path, run.batch)) {
-            all_written = false;
-            continue;
-        }
-        if (film.SaveFile(page_path.c_str(), &run.save) != glib::RCOK) {
-            run.writer.report(kMessageConvertingFailed);
-            all_written = false;
-        }
+        if (!claim_output(run, page_path) || !write_result(run, film, page_path)) all_written = false;
     }
     run.writer.report(kMessageReady);
+    // With -ov a file of the plain output name makes way for the pages, once they stand.
+    if (all_written && run.batch.overwrite) delete_file(output.view());
     return all_written;
 }
 
@@ -94,8 +121,10 @@ void take_source_values(BatchRun& run, glib::Film& film, const char* path) {
 bool convert_file(BatchRun& run, glib::Film& film, const gen::string& source) {
     film.Clear();
     run.writer.report(kMessageFileStart, file_name_of(source.view()));
-    if (film.LoadFile(source.c_str(), &run.save) != glib::RCOK) {
+    const glib::ResultCode loaded = film.LoadFile(source.c_str(), &run.save);
+    if (loaded != glib::RCOK) {
         run.writer.report(kMessageLoadingFailed);
+        run.writer.explain(source.view(), load_failure_reason(loaded, source.view()));
         return false;
     }
     take_source_values(run, film, source.c_str());
@@ -109,9 +138,10 @@ bool convert_file(BatchRun& run, glib::Film& film, const gen::string& source) {
     const std::string folder = folder_of(output.view());
     if (!ensure_folder(folder)) {
         run.writer.report(kMessageCannotCreateFolder, folder);
+        run.writer.explain(folder, folder_failure_reason(folder));
         return false;
     }
-    if (!claim_output(output, run.batch)) return false;
+    if (!claim_output(run, output)) return false;
 
     int first = 0, last = 0;
     if (!page_range(film.GetSlideCount(), run.save, first, last)) return false;
@@ -124,11 +154,9 @@ bool convert_file(BatchRun& run, glib::Film& film, const gen::string& source) {
     bool written = false;
     if (run.batch.separate_pages) {
         written = save_pages(run, film, output, first, last);
-    } else if (film.SaveFile(output.c_str(), &run.save) == glib::RCOK) {
+    } else if (write_result(run, film, output)) {
         run.writer.report(kMessageReady);
         written = true;
-    } else {
-        run.writer.report(kMessageConvertingFailed);
     }
     run.save.firstSlide = saved_first;
     run.save.slideCount = saved_count;
@@ -180,9 +208,39 @@ bool run_tasks(BatchRun& run, glib::Film& film) {
 
 bool convert_files(BatchRun& run, glib::Film& film) {
     for (const gen::string* source : run.batch.files) {
-        if (convert_file(run, film, *source) && run.batch.remove_sources) delete_file(source->view());
+        const std::size_t first_result = run.results.written.size();
+        if (convert_file(run, film, *source) && run.batch.remove_sources) {
+            run.results.note_source(source->view(), first_result);
+        }
     }
     return true;
+}
+
+void WrittenResults::note_written(std::string host_path) {
+    // A source whose result is written over by a later one has lost its result.
+    for (ConvertedSource& source : converted) {
+        for (std::size_t i = source.first_result; i < source.end_result; ++i) {
+            if (written[i] == host_path) source.result_stands = false;
+        }
+    }
+    written.push_back(std::move(host_path));
+}
+
+void WrittenResults::note_source(std::string_view source, std::size_t first_result) {
+    converted.push_back({std::string(source), first_result, written.size(), true});
+}
+
+void remove_converted_sources(const WrittenResults& results) {
+    for (const WrittenResults::ConvertedSource& source : results.converted) {
+        if (!source.result_stands) continue;
+        // A source that is itself a result of this run (converted in place, or named by df=)
+        // holds a new picture now.
+        const bool is_a_result = std::any_of(results.written.begin(), results.written.end(),
+                                             [&](const std::string& written) {
+                                                 return host::same_file(source.path, host::windows_form(written));
+                                             });
+        if (!is_a_result) delete_file(source.path);
+    }
 }
 
 void run_list(BatchRun& run) {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "converter/batch_options.h"
 #include "converter/messages.h"
@@ -16,13 +19,33 @@ struct RequestedOutput {
     double dpi_y = 0.0;
 };
 
+// The results written in this run, and the sources -remsrc removes once the run is over.
+struct WrittenResults {
+    struct ConvertedSource {
+        std::string path;
+        std::size_t first_result;  // its results: written[first_result .. end_result)
+        std::size_t end_result;
+        bool result_stands;        // false once a later file wrote over one of its results
+    };
+    std::vector<std::string> written;  // host paths, in writing order
+    std::vector<ConvertedSource> converted;
+
+    void note_written(std::string host_path);
+    void note_source(std::string_view source, std::size_t first_result);
+};
+
 // The run-wide objects one source entry is processed with.
 struct BatchRun {
     MessageWriter& writer;
     BATCH_OPTIONS& batch;
     glib::BMPSave& save;
     RequestedOutput requested;
+    WrittenResults results{};
 };
+
+// -remsrc at the end of the run: deletes each converted source whose results still stand,
+// unless the source is itself one of the results.
+void remove_converted_sources(const WrittenResults& results);
 
 // Processes every file of the current source entry in a film of its own.
 void run_list(BatchRun& run);

@@ -355,6 +355,8 @@ void set_max_size(ParseState& state, const Argument& argument) {
 
 // ---- the table, in matching order ---------------------------------------------------------
 
+void ask_for_help(ParseState& state, const Argument&) { state.batch.help = 1; }
+
 const Option kOptions[] = {
     {"s=", Rewrite::None, set_source},
     {"-s=", Rewrite::None, set_source},
@@ -364,6 +366,7 @@ const Option kOptions[] = {
     {"-df=", Rewrite::None, set_dest_file},
     {"-cd", Rewrite::None, set_depth},
     {"-w", Rewrite::DecimalNoEquals, set_width},
+    {"-h", Rewrite::None, ask_for_help, true},  // "-h" alone; "-help" is the height option
     {"-h", Rewrite::DecimalNoEquals, set_height},
     {"-prop", Rewrite::None, set_proportions},
     {"-sep", Rewrite::NumberList, set_separate_pages},
@@ -375,7 +378,9 @@ const Option kOptions[] = {
     {"-cropm", Rewrite::NumberList, [](ParseState& s, const Argument& a) { add_crop(s, a, true, false); }},
     {"-crop%", Rewrite::NumberList, [](ParseState& s, const Argument& a) { add_crop(s, a, false, true); }},
     {"-crop", Rewrite::NumberList, [](ParseState& s, const Argument& a) { add_crop(s, a, false, false); }},
-    {"-?", Rewrite::None, [](ParseState& s, const Argument&) { s.batch.help = 1; }},
+    {"-?", Rewrite::None, ask_for_help},
+    {"--help", Rewrite::None, ask_for_help, true},
+    {"\\?", Rewrite::None, ask_for_help, true},  // "/?", after "/" became "\"
     {"-log", Rewrite::None, [](ParseState& s, const Argument&) { s.batch.log = 1; }},
     {"-sm", Rewrite::None, set_smooth},
     {"-quantize", Rewrite::None, set_quantize},
@@ -442,6 +447,12 @@ void apply_rewrite(Rewrite rewrite, std::string& lower) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> option_names() {
+    std::vector<std::string_view> names;
+    for (const Option& option : kOptions) names.emplace_back(option.name);
+    return names;
+}
 
 gen::string normalise_dest_folder(std::string_view folder) {
     if (folder.ends_with('\\')) folder.remove_suffix(1);

@@ -72,6 +72,6 @@ bool delete_file(std::string_view path) {
 void delete_matching(std::string_view folder, std::string_view mask) {
     if (!host::folder_exists(folder) || !host::is_readable(folder)) return;
     for (const host::FoundEntry& entry : folder_entries(folder, mask)) {
-        if (!entry.is_folder) delete_file(join_path(folder, entry.name).view());
+        if (entry.is_file) delete_file(join_path(folder, entry.name).view());
     }
 }

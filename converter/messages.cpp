@@ -50,3 +50,13 @@ void MessageWriter::report(MessageCode code, std::string_view text, int number) 
     case kMessageFilesFound: write_text(format_text(" %d graphic files found\n\n", number)); break;
     }
 }
+
+// The path is shown as the host names it, so the user finds the file.
+void MessageWriter::explain(std::string_view path, std::string_view reason) {
+    const std::string host_path = host::map_path(path);
+    std::string line = "picmill: ";
+    if (!path.empty()) line += (host_path.empty() ? std::string(path) : host_path) + ": ";
+    line += std::string(reason) + "\n";
+    std::fwrite(line.data(), 1, line.size(), errors_);
+    std::fflush(errors_);
+}

@@ -28,7 +28,8 @@ enum MessageCode {
 
 class MessageWriter {
   public:
-    explicit MessageWriter(std::FILE* console = stdout) : console_(console) {}
+    explicit MessageWriter(std::FILE* console = stdout, std::FILE* errors = stderr)
+        : console_(console), errors_(errors) {}
 
     // The log every text is appended to; empty: no log.
     gen::string log_path;
@@ -40,6 +41,11 @@ class MessageWriter {
     // A numbered message; the text or number fills its blank where it has one.
     void report(MessageCode code, std::string_view text = {}, int number = 0);
 
+    // Why a file or folder failed, as one line "picmill: <path>: <reason>" on the error
+    // stream ("picmill: <reason>" without a path); the numbered messages stay as they are.
+    void explain(std::string_view path, std::string_view reason);
+
   private:
     std::FILE* console_;
+    std::FILE* errors_;
 };

@@ -5,6 +5,8 @@
 #include "converter/arguments.h"
 #include "converter/batch.h"
 #include "converter/command_line.h"
+#include "converter/destinations.h"
+#include "converter/failure_reasons.h"
 #include "converter/help.h"
 #include "converter/log.h"
 #include "converter/messages.h"
@@ -22,6 +24,21 @@ int finish(int exit_code, std::uint64_t start_ms) {
         std::fprintf(stderr, "\t Конвертация файлов заняла %f секунд\n", seconds);
     }
     return exit_code;
+}
+
+// Why nothing was found: no mask at all, an unreadable list file, or for each mask its
+// missing folder or the pattern nothing matched.
+void explain_empty_search(MessageWriter& writer, const BATCH_OPTIONS& batch, const gen::array_ptr<SRC_TABLE>& sources) {
+    if (!batch.list_file.empty()) {
+        const std::string problem = host::read_problem(batch.list_file.view());
+        if (!problem.empty()) writer.explain(batch.list_file.view(), "list file cannot be read: " + problem);
+    }
+    if (sources.empty() && batch.list_file.empty()) {
+        writer.explain({}, "no source given: name the pictures with s=<mask> or srclst=<list file>");
+    }
+    for (const SRC_TABLE* entry : sources) {
+        writer.explain(entry->folder.view(), empty_search_reason(entry->folder.view(), entry->pattern.view()));
+    }
 }
 
 }  // namespace
@@ -50,7 +67,10 @@ int run_picmill(int argc, const char* const* argv) {
     int total = 0;
     for (const SRC_TABLE* entry : sources) total += static_cast<int>(entry->files.size());
     writer.report(kMessageFilesFound, {}, total);
-    if (total == 0) return finish(kExitNoSources, start_ms);
+    if (total == 0) {
+        explain_empty_search(writer, batch, sources);
+        return finish(kExitNoSources, start_ms);
+    }
 
     BatchRun run{writer, batch, save, RequestedOutput{save.bitsPerPixel, save.dpiX, save.dpiY}};
     const bool no_destination = batch.dest_folder.empty();
@@ -61,11 +81,15 @@ int run_picmill(int argc, const char* const* argv) {
         batch.source_pattern = entry.pattern;
         if (no_destination) batch.dest_folder = entry.folder;
         if (batch.log && (i == 0 || no_destination)) {
-            batch.log_path = log_path_for(batch.dest_folder.view());
-            start_log(writer, batch.log_path.view(), batch.dest_folder.view(), argc, argv);
+            // The log lies in the folder the pictures go to, cleaned as their paths are.
+            gen::string log_folder = batch.dest_folder;
+            sanitize_path(log_folder);
+            batch.log_path = log_path_for(log_folder.view());
+            start_log(writer, batch.log_path.view(), log_folder.view(), argc, argv);
         }
         run_list(run);
     }
+    remove_converted_sources(run.results);
     writer.report(kMessageTaskFinished);
     end_log(writer);
     return finish(0, start_ms);

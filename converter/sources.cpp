@@ -30,10 +30,14 @@ void sort_paths(std::vector<std::string>& paths, int sort_order) {
     }
 }
 
+// Files are regular files only: a pipe, socket or device would block the batch on its
+// open or feed it endless data.
 std::vector<std::string> entry_paths(std::string_view folder, std::string_view pattern, bool want_folders) {
     std::vector<std::string> paths;
     for (const host::FoundEntry& entry : folder_entries(folder, pattern)) {
-        if (entry.is_folder == want_folders) paths.push_back(std::string(join_path(folder, entry.name).view()));
+        if (want_folders ? entry.is_folder : entry.is_file) {
+            paths.push_back(std::string(join_path(folder, entry.name).view()));
+        }
     }
     return paths;
 }

@@ -1,9 +1,13 @@
 // Files and folders on mapped paths.
 #include "host/host.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace host {
@@ -49,6 +53,67 @@ bool create_folder(std::string_view path) {
 bool delete_file(std::string_view path) {
     const std::string mapped = map_path(path);
     return !mapped.empty() && unlink(mapped.c_str()) == 0;
+}
+
+bool same_file(std::string_view a, std::string_view b) {
+    struct stat first, second;
+    return stat_mapped(a, first) && stat_mapped(b, second) && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+std::string create_temporary_file(std::string_view folder, std::string* reason) {
+    static std::atomic<unsigned> counter{0};
+    const std::string mapped = map_path(folder);
+    if (mapped.empty()) {
+        if (reason != nullptr) *reason = std::strerror(ENOENT);
+        return {};
+    }
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const std::string name = ".~" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
+        // Exclusive creation: an entry already there, a link included, is never reused.
+        const int descriptor = open((mapped + "/" + name).c_str(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (descriptor >= 0) {
+            close(descriptor);
+            return std::string(folder) + "\\" + name;
+        }
+        if (errno != EEXIST) break;
+    }
+    if (reason != nullptr) *reason = std::strerror(errno);
+    return {};
+}
+
+bool replace_file(std::string_view from, std::string_view to, std::string* reason) {
+    const std::string source = map_path(from);
+    const std::string target = map_path(to);
+    if (source.empty() || target.empty()) {
+        if (reason != nullptr) *reason = std::strerror(ENOENT);
+        return false;
+    }
+    if (rename(source.c_str(), target.c_str()) == 0) return true;
+    if (reason != nullptr) *reason = std::strerror(errno);
+    return false;
+}
+
+std::string read_problem(std::string_view path) {
+    const std::string mapped = map_path(path);
+    if (mapped.empty()) return std::strerror(ENOENT);
+    // Non-blocking, so that a pipe without a writer answers at once.
+    const int descriptor = open(mapped.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return std::strerror(errno);
+    struct stat info;
+    const bool regular = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+    close(descriptor);
+    if (!regular) return S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+    return {};
+}
+
+std::string write_problem(std::string_view folder) {
+    struct stat info;
+    if (!stat_mapped(folder, info)) return std::strerror(errno == 0 ? ENOENT : errno);
+    if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
+    if (!is_writable(folder)) return std::strerror(EACCES);
+    return {};
 }
 
 bool copy_file(std::string_view from, std::string_view to, bool overwrite) {

@@ -42,6 +42,23 @@ bool is_readable(std::string_view path);
 bool is_writable(std::string_view path);
 bool create_folder(std::string_view path);   // one level; true when created
 bool delete_file(std::string_view path);     // a file, not a folder
+// Whether the two paths name one and the same existing file (links followed).
+bool same_file(std::string_view a, std::string_view b);
+
+// A new, empty file with a name of its own in the folder, for a result to be written
+// into before it takes its final name. Returns its path (the folder, "\", the name);
+// empty on failure, with the system's reason in *reason.
+std::string create_temporary_file(std::string_view folder, std::string* reason);
+// Gives a file another name in the same file system, replacing whatever stands at the
+// new name (a file, or a link, which is replaced and never followed). False on
+// failure, with the system's reason in *reason.
+bool replace_file(std::string_view from, std::string_view to, std::string* reason);
+
+// The system's reason why a file cannot be opened for reading ("Permission denied",
+// "No such file or directory"); empty when nothing stands in the way.
+std::string read_problem(std::string_view path);
+// The system's reason why files cannot be made in a folder; empty when they can.
+std::string write_problem(std::string_view folder);
 // Copies contents and permission bits; false when the target exists and !overwrite.
 bool copy_file(std::string_view from, std::string_view to, bool overwrite);
 
@@ -64,6 +81,7 @@ bool change_directory(std::string_view path);
 struct FoundEntry {
     std::string name;     // as stored on disk
     bool is_folder;
+    bool is_file = false;  // a regular file (through a link too); not a pipe, socket or device
 };
 
 // The entries of a folder whose names match a Windows wildcard pattern ("*.jpg",

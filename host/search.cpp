@@ -38,13 +38,15 @@ bool plain_wildcard_match(std::string_view pattern, std::string_view name) {
     return p == pattern.size();
 }
 
-bool is_folder_entry(const std::string& folder, const dirent& entry) {
-    if (entry.d_type == DT_DIR) return true;
-    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) return false;
-    // Links and file systems without entry types: ask for the entry itself.
+FoundEntry found_entry(const std::string& folder, const dirent& entry) {
+    if (entry.d_type == DT_DIR) return {entry.d_name, true, false};
+    if (entry.d_type == DT_REG) return {entry.d_name, false, true};
+    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) return {entry.d_name, false, false};
+    // Links and file systems without entry types: ask for what the entry stands for.
     struct stat info;
     const std::string path = folder + "/" + entry.d_name;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (stat(path.c_str(), &info) != 0) return {entry.d_name, false, false};
+    return {entry.d_name, S_ISDIR(info.st_mode), S_ISREG(info.st_mode)};
 }
 
 }  // namespace
@@ -65,7 +67,7 @@ std::vector<FoundEntry> find_entries(std::string_view folder, std::string_view p
     if (!directory) return found;
     while (const dirent* entry = readdir(directory.get())) {
         if (wildcard_match(pattern, entry->d_name)) {
-            found.push_back({entry->d_name, is_folder_entry(mapped, *entry)});
+            found.push_back(found_entry(mapped, *entry));
         }
     }
     return found;

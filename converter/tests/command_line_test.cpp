@@ -65,7 +65,14 @@ TEST_P(ConverterSplitArguments, NormalisesAndSplitsElements) {
 INSTANTIATE_TEST_SUITE_P(
     Elements, ConverterSplitArguments,
     ::testing::Values(SplitCase{{"d=c:/out/new"}, {"d=c:\\out\\new"}},
-                      SplitCase{{"s=c:\\My Pictures\\*.jpg"}, {"s=c:\\My", "Pictures\\*.jpg"}},
+                      // A path keeps its spaces: each element arrives whole on this host.
+                      SplitCase{{"s=c:\\My Pictures\\*.jpg"}, {"s=c:\\My Pictures\\*.jpg"}},
+                      SplitCase{{"D=C:\\My Output"}, {"D=C:\\My Output"}},
+                      SplitCase{{"-ov df=c:\\a b\\x y.bmp"}, {"-ov", "df=c:\\a b\\x y.bmp"}},
+                      SplitCase{{"srclst=my list.txt", "-srclist=c:\\a list"}, {"srclst=my list.txt", "-srclist=c:\\a list"}},
+                      SplitCase{{"-unite:all pages.bmp"}, {"-unite:all pages.bmp"}},
+                      SplitCase{{"-palfile2=c:\\my pal.act", "-palfile=x y"}, {"-palfile2=c:\\my pal.act", "-palfile=x y"}},
+                      SplitCase{{"-palfile2 x", "-dest=a b"}, {"-palfile2", "x", "-dest=a", "b"}},
                       SplitCase{{"-ov -w128"}, {"-ov", "-w128"}},
                       SplitCase{{"  -ov   -sf  ", "-log"}, {"-ov", "-sf", "-log"}},
                       SplitCase{{"s=/home/me/pics/*.jpg"}, {"s=\\home\\me\\pics\\*.jpg"}},
@@ -146,6 +153,16 @@ TEST(ConverterCommandLine, HelpIsTheHeightOption) {
     const auto parsed = parse({"-help"});
     EXPECT_EQ(parsed->batch.help, 0);
     EXPECT_EQ(kinds(parsed->batch), std::vector<StepKind>{StepKind::Resize});
+}
+
+// The forms a user types to ask for help; "-h" alone adds no resize.
+TEST(ConverterCommandLine, HelpForms) {
+    for (const char* form : {"-?", "-h", "-H", "--help", "--HELP", "/?"}) {
+        const auto parsed = parse({"s=c:\\in\\*.*", form});
+        EXPECT_EQ(parsed->batch.help, 1) << form;
+        EXPECT_TRUE(kinds(parsed->batch).empty()) << form;
+    }
+    for (const char* not_help : {"-h128", "--helper", "/?x"}) EXPECT_EQ(parse({not_help})->batch.help, 0) << not_help;
 }
 
 TEST(ConverterCommandLine, ResizeRunsWhereTheFirstSizeStandsWithTheLastValues) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/command_line.h"
 #include "converter/help.h"
 #include "converter/image_report.h"
 #include "converter/log.h"
@@ -108,7 +109,30 @@ TEST(ConverterHelp, NamesTheSupportAddressAndSigns) {
                               " Feel free to ask us in: support@tallowmere.example\n"
                               "\n" +
                                   std::string(47, ' ') + "With best regards,\n" + std::string(47, ' ') +
-                                  "The Tallowmere Software team\n");
+                                  "The Tallowmere Software team\n" + options_text());
+}
+
+// The help and the manual page list every option the command line knows; "/?" is how the
+// user types the "\?" the argument rules make of it.
+TEST(ConverterHelp, ListsEveryOptionOfTheCommandLine) {
+    const std::string help = options_text();
+    // The manual page with troff's escapes for "-" and "\" undone.
+    std::string manual;
+    const std::string page = manual_page();
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        if (page[i] == '\\' && i + 1 < page.size() && (page[i + 1] == '-' || page[i + 1] == 'e')) {
+            manual += page[i + 1] == '-' ? '-' : '\\';
+            ++i;
+        } else {
+            manual += page[i];
+        }
+    }
+    for (const std::string_view name : option_names()) {
+        const std::string typed = name == "\\?" ? "/?" : std::string(name);
+        EXPECT_NE(help.find(typed), std::string::npos) << typed;
+        EXPECT_NE(manual.find(typed), std::string::npos) << typed;
+    }
+    EXPECT_NE(help.find("-ov -cd16565 -w128 -h128 -nodlg"), std::string::npos);
 }
 
 TEST(ConverterImageReport, FormatsTheInformationRecord) {

@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <map>
+
 namespace {
 
 class HostFiles : public TempDriveTest {};
@@ -113,6 +116,81 @@ TEST_F(HostFiles, LengthCountsBufferedWritesAndKeepsReadPosition) {
 
     EXPECT_EQ(host::file_length(nullptr), -1);
     EXPECT_EQ(host::file_mod_time(nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class HostResults : public TempDriveTest {};
+
+// A result is written under a name of its own, then takes the final name: a link there is
+// replaced, its target untouched.
+TEST_F(HostResults, TemporaryFileReplacesALinkAtTheName) {
+    write_file("elsewhere/victim.bmp", "precious");
+    std::filesystem::create_directories(drive_ / "out");
+    std::filesystem::create_symlink(drive_ / "elsewhere/victim.bmp", drive_ / "out/a.bmp");
+    std::string reason;
+    const std::string first = host::create_temporary_file("c:\\OUT", &reason);
+    const std::string second = host::create_temporary_file("c:\\OUT", &reason);
+    ASSERT_FALSE(first.empty()) << reason;
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first.starts_with("c:\\OUT\\")) << first;
+    ASSERT_TRUE(host::file_exists(first));
+    std::FILE* file = host::open_file(first, "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("new", file);
+    std::fclose(file);
+    ASSERT_TRUE(host::replace_file(first, "c:\\out\\A.BMP", &reason)) << reason;
+    EXPECT_FALSE(std::filesystem::is_symlink(drive_ / "out/a.bmp"));
+    EXPECT_EQ(read_file(drive_ / "out/a.bmp"), "new");
+    EXPECT_EQ(read_file(drive_ / "elsewhere/victim.bmp"), "precious");
+    EXPECT_TRUE(host::same_file("c:\\out\\a.bmp", (drive_ / "out/a.bmp").string()));
+    EXPECT_FALSE(host::same_file("c:\\out\\a.bmp", "c:\\elsewhere\\victim.bmp"));
+}
+
+TEST_F(HostResults, FailuresCarryTheSystemsReason) {
+    std::string reason;
+    EXPECT_TRUE(host::create_temporary_file("c:\\missing", &reason).empty());
+    EXPECT_EQ(reason, "No such file or directory");
+    write_file("a.txt");
+    std::filesystem::create_directories(drive_ / "folder/inner");
+    EXPECT_FALSE(host::replace_file("c:\\a.txt", "c:\\folder", &reason));
+    EXPECT_FALSE(reason.empty());
+    ASSERT_EQ(mkfifo(on_drive("pipe").c_str(), 0644), 0);
+
+    const std::pair<const char*, const char*> read_cases[] = {
+        {"c:\\a.txt", ""},
+        {"c:\\missing.txt", "No such file or directory"},
+        {"c:\\folder", "Is a directory"},
+        {"c:\\pipe", "not a regular file"},  // answered at once, never blocking
+        {"x:\\a.txt", "No such file or directory"},
+    };
+    for (const auto& [path, expected] : read_cases) EXPECT_EQ(host::read_problem(path), expected) << path;
+
+    chmod(on_drive("folder").c_str(), 0555);
+    const std::pair<const char*, const char*> write_cases[] = {
+        {"c:\\folder\\inner", ""},
+        {"c:\\folder", "Permission denied"},
+        {"c:\\a.txt", "Not a directory"},
+        {"c:\\missing", "No such file or directory"},
+    };
+    for (const auto& [path, expected] : write_cases) EXPECT_EQ(host::write_problem(path), expected) << path;
+}
+
+TEST_F(HostResults, SearchTellsRegularFilesFromTheRest) {
+    write_file("a.bmp");
+    std::filesystem::create_directories(drive_ / "sub");
+    ASSERT_EQ(mkfifo(on_drive("pipe.bmp").c_str(), 0644), 0);
+    std::filesystem::create_symlink(drive_ / "a.bmp", drive_ / "link.bmp");
+    std::filesystem::create_symlink(drive_ / "gone.bmp", drive_ / "dangling.bmp");
+    std::map<std::string, std::pair<bool, bool>> kinds;  // name: folder, file
+    for (const host::FoundEntry& entry : host::find_entries("c:", "*")) kinds[entry.name] = {entry.is_folder, entry.is_file};
+    EXPECT_EQ(kinds["a.bmp"], std::make_pair(false, true));
+    EXPECT_EQ(kinds["link.bmp"], std::make_pair(false, true));
+    EXPECT_EQ(kinds["sub"], std::make_pair(true, false));
+    EXPECT_EQ(kinds["pipe.bmp"], std::make_pair(false, false));
+    EXPECT_EQ(kinds["dangling.bmp"], std::make_pair(false, false));
 }
 
 }  // namespace

@@ -1,0 +1,173 @@
+// The real picmill program on real files in a temporary drive C, loading and saving
+// through the real qbmp.so; the pictures are made by the tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/tests/temp_drive.h"
+
+extern char** environ;
+
+namespace converter_test {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int exit_code = -1;
+    std::string output;  // standard output
+    std::string errors;  // standard error
+    bool hung = false;
+};
+
+// A picture for the test files: every pixel one colour, or a grey ramp.
+struct Picture {
+    int width = 4;
+    int height = 3;
+    std::uint8_t red = 200, green = 30, blue = 10;
+    bool grey_ramp = false;
+};
+
+inline void put_le(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+inline std::uint32_t get_le(const std::vector<std::uint8_t>& bytes, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i) value |= static_cast<std::uint32_t>(bytes[at + i]) << (8 * i);
+    return value;
+}
+
+// An uncompressed BMP of 24 bits, or of 8 bits with a palette of 256 colours.
+inline std::vector<std::uint8_t> bmp_file(const Picture& picture, int bits) {
+    const std::uint32_t palette_bytes = bits == 8 ? 1024 : 0;
+    const std::uint32_t row = ((picture.width * bits + 31) / 32) * 4;
+    const std::uint32_t offset = 54 + palette_bytes;
+    std::vector<std::uint8_t> bytes(offset + row * picture.height, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put_le(bytes, 2, static_cast<std::uint32_t>(bytes.size()), 4);
+    put_le(bytes, 10, offset, 4);
+    put_le(bytes, 14, 40, 4);
+    put_le(bytes, 18, picture.width, 4);
+    put_le(bytes, 22, picture.height, 4);
+    put_le(bytes, 26, 1, 2);
+    put_le(bytes, 28, bits, 2);
+    put_le(bytes, 38, 2835, 4);
+    put_le(bytes, 42, 2835, 4);
+    if (bits == 8) {
+        put_le(bytes, 46, 256, 4);
+        for (int i = 0; i < 256; ++i) {
+            bytes[54 + i * 4] = static_cast<std::uint8_t>(i);  // blue ramp: not grey
+            bytes[54 + i * 4 + 2] = static_cast<std::uint8_t>(255 - i);
+        }
+    }
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const std::size_t at = offset + static_cast<std::size_t>(y) * row + x * (bits / 8);
+            if (bits == 8) {
+                bytes[at] = static_cast<std::uint8_t>(x * 7);
+            } else if (picture.grey_ramp) {
+                bytes[at] = bytes[at + 1] = bytes[at + 2] = static_cast<std::uint8_t>(x * 40 + y);
+            } else {
+                bytes[at] = picture.blue;
+                bytes[at + 1] = picture.green;
+                bytes[at + 2] = picture.red;
+            }
+        }
+    }
+    return bytes;
+}
+
+class ConverterProgram : public TempDriveTest {
+protected:
+    static std::string built(const std::string& name) { return host::environment("SNAPDUEL_BIN") + "/" + name; }
+
+    void write_bytes(const std::string& relative, const std::vector<std::uint8_t>& bytes) const {
+        const fs::path path = drive_ / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+    }
+
+    void write_bmp(const std::string& relative, const Picture& picture = {}, int bits = 24) const {
+        write_bytes(relative, bmp_file(picture, bits));
+    }
+
+    std::vector<std::uint8_t> bytes_of(const std::string& relative) const {
+        const std::string text = read_file(drive_ / relative);
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    }
+
+    int bits_of(const std::string& relative) const {
+        const std::vector<std::uint8_t> bytes = bytes_of(relative);
+        return bytes.size() < 54 ? -1 : static_cast<int>(get_le(bytes, 28, 2));
+    }
+
+    bool exists(const std::string& relative) const { return fs::exists(drive_ / relative); }
+
+    // Every file below a folder of the drive, as relative paths, sorted.
+    std::vector<std::string> files_in(const std::string& relative) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(drive_ / relative)) {
+            if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), drive_ / relative).string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Runs a program with the arguments in the drive folder, standard output and standard
+    // error captured. A program still running after a minute is hung: it is killed.
+    RunResult run_program(const std::string& program, const std::vector<std::string>& arguments) const {
+        const std::string output_path = (drive_.parent_path() / (drive_.filename().string() + ".out")).string();
+        const std::string errors_path = output_path + ".err";
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addchdir_np(&actions, drive_.c_str());
+        pid_t pid = 0;
+        RunResult result;
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            for (int waited_ms = 0; waitpid(pid, &status, WNOHANG) == 0; waited_ms += 10) {
+                if (waited_ms >= 60000) {
+                    kill(pid, SIGKILL);
+                    waitpid(pid, &status, 0);
+                    result.hung = true;
+                    break;
+                }
+                usleep(10000);
+            }
+            result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        result.output = read_file(output_path);
+        result.errors = read_file(errors_path);
+        fs::remove(output_path);
+        fs::remove(errors_path);
+        return result;
+    }
+
+    RunResult picmill(const std::vector<std::string>& arguments) const { return run_program(built("picmill"), arguments); }
+};
+
+}  // namespace converter_test
