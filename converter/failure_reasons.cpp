@@ -20,7 +20,9 @@ std::string code_letters(glib::ResultCode code) {
 std::string load_failure_reason(glib::ResultCode code, std::string_view path) {
     const std::string problem = host::read_problem(path);
     if (!problem.empty()) return "file missing or unreadable: " + problem;
-    if (code == glib::NSUP) return "not a picture in any known format";
+    // The answer of the format manager, or of a library that knows the format but not
+    // this kind of it.
+    if (code == glib::NSUP) return "not a picture in any known format, or a kind of it that cannot be read";
     if (code == glib::BADI) return "damaged or unsupported picture data";
     if (code == glib::OMEM) return "out of memory";
     if (code == glib::MISS) return "file missing or unreadable";

@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"s=c:\\in\\*.*", "d=c:\\out"},
                    " 1 graphic files found\n\n\n a.xyz..Loading failed\nTask finished\n",
                    "in/a.xyz",
-                   "not a picture in any known format"},
+                   "not a picture in any known format, or a kind of it that cannot be read"},
         ReasonCase{"Damaged",
                    {{"in/a.bmp", kBadBmp}},
                    {"s=c:\\in\\*.*", "d=c:\\out"},

@@ -148,7 +148,9 @@ ResultCode ReadXpmHeader(VStream& stream, IMGInfo& info) {
     if (!ReadHeader(stream, line, header)) return BADI;
     info.width = header.width;
     info.height = header.height;
-    info.bitsPerPixel = header.colours;
+    // The depth of the page the load delivers, which is what a converter writes when it
+    // keeps the source's depth.
+    info.bitsPerPixel = 32;
     return RCOK;
 }
 

@@ -123,7 +123,7 @@ TEST(QimgFrame, QueryFillsTheRecordOfEachFormat) {
         {kSgi, sgi, 3, 2, 8, 0, "Silicon Graphics Image"},
         {kUtahRle, {0x52, 0xCC, 0, 0, 0, 0, 9, 0, 4, 0, 0x06, 3, 8, 0, 0, 0, 7, 0}, 9, 4, 32, 1, "Utah Raster"},
         {kXbm, std::vector<std::uint8_t>(xbm.begin(), xbm.end()), 10, 2, 1, 0, "X11 bitmap"},
-        {kXpm, std::vector<std::uint8_t>(xpm.begin(), xpm.end()), 3, 1, 2, 0, "X11 pixmap"},
+        {kXpm, std::vector<std::uint8_t>(xpm.begin(), xpm.end()), 3, 1, 32, 0, "X11 pixmap"},
         {kGem, {0, 1, 0, 8, 0, 4, 0, 1, 0, 0, 0, 0, 0, 17, 0, 5}, 17, 5, 4, 1, "GEM Bit image"},
         {kIff, {'F', 'O', 'R', 'M', 0, 0, 0, 40, 'P', 'B', 'M', ' ', 'B', 'M', 'H', 'D', 0, 0, 0, 20,
                 0, 6, 0, 4, 0, 0, 0, 0, 8, 0, 1, 0, 0, 0, 1, 1, 0, 6, 0, 4},
