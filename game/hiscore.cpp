@@ -38,8 +38,15 @@ int score_value(const std::string& text)
     return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
 
+// Writes a line at its offset. A file too short to reach it is first filled up with
+// blanks, as it was read.
 void write_line(long offset, const std::string& line)
 {
+    const std::int64_t length = host::file_length(hiscore.file);
+    if (length >= 0 && length < offset) {
+        std::fseek(hiscore.file, 0, SEEK_END);
+        std::fprintf(hiscore.file, "%*s", static_cast<int>(offset - length), "");
+    }
     std::fseek(hiscore.file, offset, SEEK_SET);
     std::fflush(hiscore.file);
     std::fprintf(hiscore.file, "%-60s", line.c_str());

@@ -107,8 +107,9 @@ bool touches_player(const Bob& object, int width, int height)
                          width, height);
 }
 
-// An enemy whose strength fell to 1..49 breaks into smaller ones.
-void break_up(const Bob& enemy)
+// An enemy whose strength fell to 1..49 breaks into smaller ones. Taken by value: the
+// first fragment may take the broken enemy's own slot.
+void break_up(const Bob enemy)
 {
     const int kind = enemy.values[ENEMY_KIND];
     const auto fragment = [&](int spread, int fragment_kind) {

@@ -8,23 +8,6 @@ namespace {
 
 using namespace game_test;
 
-// Reading and writing the pixels of a surface.
-struct Pixels {
-    explicit Pixels(Surface* surface) : surface(surface)
-    {
-        EXPECT_EQ(display_lock(surface, &bytes, &pitch), 1);
-    }
-    ~Pixels() { display_unlock(surface); }
-    std::uint16_t& at(int x, int y)
-    {
-        return reinterpret_cast<std::uint16_t*>(bytes + y * pitch)[x];
-    }
-
-    Surface* surface;
-    std::uint8_t* bytes = nullptr;
-    int pitch = 0;
-};
-
 class GameBob : public GameFolder {
 protected:
     void SetUp() override

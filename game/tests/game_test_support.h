@@ -1,5 +1,6 @@
-// Shared pieces of the game's tests: a temporary drive C with the game folder, and
-// byte-built BMP and WAV files.
+// Shared pieces of the game's tests: a temporary drive C with the game folder,
+// byte-built BMP and WAV files, the pixels of a surface, and a world made on SDL's
+// dummy display.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include "game/platform.h"
 
 namespace game_test {
 
@@ -156,6 +159,40 @@ protected:
 
     std::filesystem::path root;
     std::filesystem::path games;
+};
+
+// The game window and display in SDL's dummy video driver, windowed.
+class GameDisplay : public GameFolder {
+protected:
+    void SetUp() override
+    {
+        GameFolder::SetUp();
+        ASSERT_EQ(platform_open_window("DurA Game Console", true), 1);
+        ASSERT_EQ(display_open(), 1);
+    }
+    void TearDown() override
+    {
+        display_close();
+        platform_close_window();
+        GameFolder::TearDown();
+    }
+};
+
+// Reading and writing the pixels of a surface.
+struct Pixels {
+    explicit Pixels(Surface* surface) : surface(surface)
+    {
+        EXPECT_EQ(display_lock(surface, &bytes, &pitch), 1);
+    }
+    ~Pixels() { display_unlock(surface); }
+    std::uint16_t& at(int x, int y)
+    {
+        return reinterpret_cast<std::uint16_t*>(bytes + y * pitch)[x];
+    }
+
+    Surface* surface;
+    std::uint8_t* bytes = nullptr;
+    int pitch = 0;
 };
 
 }  // namespace game_test

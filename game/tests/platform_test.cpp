@@ -6,22 +6,8 @@ namespace {
 
 using namespace game_test;
 
-// The display in SDL's dummy video driver, windowed.
-class GamePlatform : public GameFolder {
+class GamePlatform : public GameDisplay {
 protected:
-    void SetUp() override
-    {
-        GameFolder::SetUp();
-        ASSERT_EQ(platform_open_window("DurA Game Console", true), 1);
-        ASSERT_EQ(display_open(), 1);
-    }
-    void TearDown() override
-    {
-        display_close();
-        platform_close_window();
-        GameFolder::TearDown();
-    }
-
     // Pixels of the surface equal to `value`.
     static int count(Surface* surface, std::uint16_t value)
     {
