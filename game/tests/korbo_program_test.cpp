@@ -1,5 +1,6 @@
 // The real KORBO program, run headless through its test drive.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "game_test_support.h"
 #include "host/host.h"
@@ -232,6 +233,156 @@ TEST_F(GameProgram, PictureThatCannotBeReadLeavesTheFighterBlank)
     const DumpedFrame frame(dumps / "frame_0062.bmp");
     ASSERT_TRUE(frame.valid());
     EXPECT_EQ(pixels_off_the_fighter(frame, std::vector<std::uint16_t>(128 * 128, 0)), 0);
+}
+
+// Pixels of one 5-6-5 value in the rectangle [left, right) x [top, bottom).
+int count_colour(const DumpedFrame& frame, std::uint16_t pixel, int left, int top, int right,
+                 int bottom)
+{
+    int found = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            found += pixel_of(frame.at(x, y)) == pixel;
+    return found;
+}
+
+constexpr std::uint16_t GREEN = 0x07E0;
+constexpr std::uint16_t BLUE = 0x001F;
+constexpr std::uint16_t RED = 0xF800;
+constexpr std::uint16_t HEADING_GREEN = 0x1FEF;   // 25, 255, 124
+constexpr std::uint16_t SCORE_BLUE = 0x18DF;      // 25, 25, 255
+
+// The generated default assets in the game folder, the sounds in the working folder.
+void install_generated_assets(const std::filesystem::path& games, const std::filesystem::path& work)
+{
+    const std::filesystem::path assets =
+        std::filesystem::path(host::environment("SNAPDUEL_BIN")) / ".." / "assets";
+    for (const auto& entry : std::filesystem::directory_iterator(assets))
+        std::filesystem::copy_file(entry.path(), games / entry.path().filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    for (const char* name : {"fire.wav", "thrust.wav", "explosions.wav"})
+        std::filesystem::copy_file(assets / name, work / name);
+}
+
+TEST_F(GameProgram, TitleShowsItsTextsAndEscapeEndsItAfterTheFirst)
+{
+    ASSERT_EQ(run(1, nullptr, "0"), 0);
+    const DumpedFrame title(dumps / "frame_0000.bmp");
+    ASSERT_TRUE(title.valid());
+    EXPECT_GT(count_colour(title, BLUE, 60, 420, 600, 438), 100);
+    EXPECT_GT(count_colour(title, GREEN, 225, 30, 400, 48), 50);     // the last green line
+    EXPECT_GT(count_colour(title, RED, 78, 440, 640, 458), 100);
+    EXPECT_EQ(count_colour(title, GREEN, 0, 0, 640, 29), 0);
+
+    ASSERT_EQ(run(1, "0 key=0x01\n", "0"), 0);
+    const DumpedFrame skipped(dumps / "frame_0000.bmp");
+    ASSERT_TRUE(skipped.valid());
+    EXPECT_GT(count_colour(skipped, BLUE, 60, 420, 230, 438), 50);   // the first text only
+    EXPECT_EQ(count_colour(skipped, BLUE, 230, 420, 640, 438), 0);
+    EXPECT_EQ(count_colour(skipped, GREEN, 0, 0, 640, 480), 0);
+    EXPECT_EQ(count_colour(skipped, RED, 0, 0, 640, 480), 0);
+}
+
+// Fire held from the start: the practice round, the spaceship shot down, normal speed,
+// three lives lost, the board; Escape at frame 1560 ends the game.
+TEST_F(GameProgram, ScriptedGameRunsFromTheTitleToTheBoard)
+{
+    install_generated_assets(games, work);
+    const std::string board_before = read_file(games / "hs.txt");
+    const std::string name = read_file(games / "namefile");
+    ASSERT_EQ(board_before.size(), 120u);
+
+    ASSERT_EQ(run(2000, "1-2000 key=0x39\n1560 key=0x01\n", "0,30,400,1029,1559-1561"), 0);
+    EXPECT_TRUE(dumped(1560));
+    EXPECT_FALSE(dumped(1561));
+
+    const DumpedFrame banner(dumps / "frame_0030.bmp");
+    const DumpedFrame practice_over(dumps / "frame_0400.bmp");
+    const DumpedFrame in_play(dumps / "frame_1029.bmp");
+    const DumpedFrame board(dumps / "frame_1560.bmp");
+    for (const DumpedFrame* frame : {&banner, &practice_over, &in_play, &board}) {
+        ASSERT_TRUE(frame->valid());
+        EXPECT_GT(count_colour(*frame, GREEN, 10, 10, 200, 28), 100);   // KILL TOTAL
+        EXPECT_GT(count_colour(*frame, GREEN, 500, 10, 600, 28), 20);   // YOU
+    }
+    EXPECT_GT(count_colour(practice_over, GREEN, 190, 50, 640, 68), 100);
+    EXPECT_EQ(count_colour(in_play, GREEN, 190, 50, 640, 68), 0);
+    // Stars: dim pixels of the four star values on the black.
+    int stars = 0;
+    for (std::uint16_t star : {0x00B0, 0x0018, 0x0080, 0x00E8})
+        stars += count_colour(in_play, star, 0, 0, 640, 480);
+    EXPECT_GT(stars, 50);
+    EXPECT_GT(count_colour(board, HEADING_GREEN, 272, 200, 400, 218), 50);
+    EXPECT_GT(count_colour(board, SCORE_BLUE, 260, 300, 640, 318), 50);
+    EXPECT_GT(count_colour(board, SCORE_BLUE, 260, 325, 640, 343), 50);
+    EXPECT_EQ(count_colour(in_play, SCORE_BLUE, 0, 0, 640, 480), 0);
+
+    // The game took second place: the first record stays, the second holds the score
+    // and the player's name in their fields.
+    const std::string board_after = read_file(games / "hs.txt");
+    ASSERT_EQ(board_after.size(), 120u);
+    EXPECT_EQ(board_after.substr(0, 60), board_before.substr(0, 60));
+    const int score = std::atoi(board_after.substr(60, 20).c_str());
+    EXPECT_GT(score, std::atoi(board_before.substr(60, 20).c_str()));
+    EXPECT_LT(score, std::atoi(board_before.substr(0, 20).c_str()));
+    EXPECT_EQ(board_after.substr(60, 20), (std::to_string(score) + std::string(20, ' ')).substr(0, 20));
+    EXPECT_EQ(board_after.substr(80, 20), (name + std::string(20, ' ')).substr(0, 20));
+    EXPECT_EQ(board_after.substr(100), std::string(20, ' '));
+    EXPECT_NE(debug_log_text().find("Number of items read = 120\nContents of buffer = " +
+                                    board_before + "\n"),
+              std::string::npos);
+}
+
+// Pictures the loader cannot use leave their objects blank; the game plays on.
+TEST_F(GameProgram, BadPicturesKeepTheGameRunning)
+{
+    std::vector<std::uint16_t> small(64 * 64, 0xF800);
+    std::vector<std::uint16_t> large(256 * 256, 0x07E0);
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"missing", {}},
+        {"short", make_bmp(128, 128, 16, Bytes(500, 0x5A))},
+        {"64 by 64", make_bmp16(64, 64, small)},
+        {"256 by 256", make_bmp16(256, 256, large)},
+        {"8 bits", make_bmp(128, 128, 8, Bytes(16384, 7))},
+        {"32 bits", make_bmp(128, 128, 32, Bytes(65536, 9))},
+        {"24 bits, 64 by 600", make_bmp(64, 600, 24, Bytes(64 * 600 * 3, 200))},
+    };
+    for (const auto& c : cases) {
+        for (const char* picture : {"vadozere.bmp", "skarn.bmp", "vorlag.bmp", "firing.BMP",
+                                    "blowup.BMP", "gunkbomp.BMP"}) {
+            std::filesystem::remove(games / picture);
+            if (!c.file.empty())
+                write_file(games / picture, c.file);
+        }
+        std::filesystem::remove(dumps / "frame_0200.bmp");
+        EXPECT_EQ(run(200, "1-200 key=0x39\n", "200"), 0) << c.name;
+        EXPECT_TRUE(dumped(200)) << c.name;
+    }
+}
+
+TEST_F(GameProgram, WithoutADisplayEndsAtOnceWithOneClearLine)
+{
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    const std::string command = "timeout 20 " + host::environment("SNAPDUEL_BIN") + "/KORBO 2>&1";
+    std::FILE* output = ::popen(command.c_str(), "r");
+    ASSERT_NE(output, nullptr);
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, output))
+        text += buffer;
+    const int status = ::pclose(output);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(text.find("KORBO: no display to play on; run it on a desktop (DISPLAY or "
+                        "WAYLAND_DISPLAY set) or headless with SDL_VIDEODRIVER=dummy\n"),
+              std::string::npos)
+        << text;
+    EXPECT_FALSE(dumped(1));
 }
 
 }  // namespace
