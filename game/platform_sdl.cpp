@@ -184,6 +184,19 @@ SoundBuffer* take_sound_buffer()
     return nullptr;
 }
 
+bool set(const char* name)
+{
+    const char* value = SDL_getenv(name);
+    return value && value[0];
+}
+
+// A display to show the game on: a desktop session, or a video driver asked for by name.
+// Without one SDL is not even asked, so that nothing but the game's own line is printed.
+bool display_expected()
+{
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
+
 // Without a display SDL falls back to a driver that shows nothing; such a driver is
 // only right when it was asked for by name.
 bool fell_back_to_no_display()
@@ -200,7 +213,7 @@ bool fell_back_to_no_display()
 
 int platform_open_window(const char* title, bool windowed)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    if (!display_expected() || SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return 0;
     if (fell_back_to_no_display()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

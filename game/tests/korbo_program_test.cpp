@@ -378,10 +378,8 @@ TEST_F(GameProgram, WithoutADisplayEndsAtOnceWithOneClearLine)
     const int status = ::pclose(output);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_NE(text.find("KORBO: no display to play on; run it on a desktop (DISPLAY or "
-                        "WAYLAND_DISPLAY set) or headless with SDL_VIDEODRIVER=dummy\n"),
-              std::string::npos)
-        << text;
+    EXPECT_EQ(text, "KORBO: no display to play on; run it on a desktop (DISPLAY or "
+                    "WAYLAND_DISPLAY set) or headless with SDL_VIDEODRIVER=dummy\n");
     EXPECT_FALSE(dumped(1));
 }
 
