@@ -202,7 +202,7 @@ void Form2::pause_for_converter() {
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QEventLoop pause;
-    QTimer::singleShot(front_end_.settings().converter_wait_ms, &pause, &QEventLoop::quit);
+    QTimer::singleShot(front_end_.settings().converter_wait_ms, Qt::PreciseTimer, &pause, &QEventLoop::quit);
     pause.exec(QEventLoop::ExcludeUserInputEvents);
     QApplication::restoreOverrideCursor();
     setEnabled(true);

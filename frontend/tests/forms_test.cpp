@@ -1,0 +1,453 @@
+// The forms driven as a user drives them, under the offscreen platform, with the real
+// converter, launcher and game in a temporary game folder and pictures made by
+// ImageMagick.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <deque>
+#include <thread>
+
+#include "frontend/combination.h"
+#include "frontend/form1.h"
+#include "frontend/form2.h"
+#include "frontend/form4.h"
+#include "frontend/form6.h"
+#include "frontend/front_end.h"
+#include "frontend/save_checks.h"
+#include "frontend/selection.h"
+#include "frontend/user_dialogs.h"
+#include "host/host.h"
+#include "host/tests/temp_drive.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace frontend;
+
+constexpr int kTestConverterWaitMs = 1000;
+constexpr std::uintmax_t kConvertedPictureSize = 32834;  // 128 by 128 at 16 bits, with masks
+
+void start_application() {
+    static QApplication* application = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "frontend_forms_tests";
+        static char* argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    (void)application;
+}
+
+// Answers the file dialogs from a queue and keeps the messages shown.
+class ScriptedDialogs : public UserDialogs {
+public:
+    QString choose_file(QWidget*, const QString& title, const QString&) override {
+        titles.push_back(title.toStdString());
+        if (answers.empty()) {
+            ADD_FAILURE() << "no answer for the dialog " << title.toStdString();
+            return {};
+        }
+        const QString answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void show_message(QWidget*, const QString& text) override { messages.push_back(text.toStdString()); }
+
+    std::deque<QString> answers;
+    std::vector<std::string> titles;
+    std::vector<std::string> messages;
+};
+
+template <typename Predicate>
+bool eventually(Predicate done, int timeout_ms = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeout_ms) return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+class FormsTest : public TempDriveTest {
+protected:
+    void SetUp() override {
+        TempDriveTest::SetUp();
+        start_application();
+        const fs::path bin = host::environment("SNAPDUEL_BIN");
+        ASSERT_FALSE(bin.empty()) << "SNAPDUEL_BIN is not set";
+        game_ = drive_ / "tallowmere/games";
+        fs::create_directories(game_ / "tobeconverted");
+        fs::copy(bin / ".." / "assets", game_, fs::copy_options::recursive);
+        fs::remove(game_ / "debugfile.txt");
+        for (const char* program : {"picmill", "rp", "KORBO"}) fs::create_symlink(bin / program, game_ / program);
+        pictures_ = drive_ / "My Pictures";
+        fs::create_directories(pictures_);
+        for (const auto& [name, value] : {std::pair{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"},
+                                          {"KORBO_FRAMES", "1"}, {"KORBO_NO_WAIT", "1"}}) {
+            setenv(name, value, 1);
+        }
+        settings_.converter_wait_ms = kTestConverterWaitMs;
+    }
+
+    void TearDown() override {
+        front_end_.reset();
+        TempDriveTest::TearDown();
+    }
+
+    FrontEnd& front_end() {
+        if (!front_end_) {
+            front_end_ = std::make_unique<FrontEnd>(settings_, dialogs_);
+            front_end_->show_form(&front_end_->form1());
+        }
+        return *front_end_;
+    }
+
+    // A picture made by ImageMagick in "My Pictures".
+    fs::path make_picture(const std::string& name, std::vector<std::string> drawing) {
+        const fs::path path = pictures_ / name;
+        drawing.push_back(path.string());
+        EXPECT_EQ(host::wait_for_exit(host::start_program("convert", drawing)), 0) << name;
+        return path;
+    }
+
+    template <typename Form>
+    QPushButton* button(Form& form, const char* name) {
+        QPushButton* found = form.template findChild<QPushButton*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    template <typename Form>
+    void click(Form& form, const char* name) {
+        QTest::mouseClick(button(form, name), Qt::LeftButton);
+    }
+    template <typename Form>
+    std::string text(Form& form, const char* name) {
+        if (auto* label = form.template findChild<QLabel*>(name)) return label->text().toStdString();
+        if (auto* line = form.template findChild<QLineEdit*>(name)) return line->text().toStdString();
+        ADD_FAILURE() << "no text control " << name;
+        return {};
+    }
+    void type_into(const char* name, const QString& typed) {
+        auto* line = front_end().form2().findChild<QLineEdit*>(name);
+        line->clear();
+        // Key clicks for what a keyboard types directly; other letters arrive as input text.
+        bool ascii = std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() < 128; });
+        if (ascii) {
+            QTest::keyClicks(line, typed);
+        } else {
+            line->insert(typed);
+        }
+    }
+
+    // Answers the editor's next file dialog and presses the button that opens it.
+    void choose_in_editor(const char* command, const fs::path& answer) {
+        dialogs_.answers.push_back(QString::fromStdString(answer.string()));
+        click(front_end().form2(), command);
+    }
+
+    bool converted(const std::string& name) {
+        return eventually([&] {
+            std::error_code error;
+            return fs::file_size(game_ / name, error) == kConvertedPictureSize;
+        });
+    }
+    std::string game_file(const std::string& name) const { return read_file(game_ / name); }
+    // The form in front: the one that has the focus once the window system has acted.
+    static bool in_front(QWidget* form) {
+        return eventually([form] { return QApplication::activeWindow() == form; }, 3000);
+    }
+
+    fs::path game_;
+    fs::path pictures_;
+    ScriptedDialogs dialogs_;
+    FrontEndSettings settings_;
+    std::unique_ptr<FrontEnd> front_end_;
+};
+
+TEST_F(FormsTest, EnemyIsHandedOverConvertedRecordedAndShownAfterTheWait) {
+    settings_.converter_wait_ms = FrontEndSettings().converter_wait_ms;
+    ASSERT_EQ(settings_.converter_wait_ms, 4000);
+    const fs::path cat = make_picture("cat.jpg", {"-size", "300x200", "gradient:orange-blue"});
+    Form2& editor = front_end().form2();
+    front_end().show_form(&editor);
+
+    // Pressing "Save combo" during the wait does nothing: the editor takes no input.
+    QTimer::singleShot(1000, &editor, [&] { click(editor, "Command7"); });
+    QElapsedTimer waited;
+    waited.start();
+    choose_in_editor("Command1", cat);
+    EXPECT_GE(waited.elapsed(), 4000);
+    EXPECT_TRUE(dialogs_.messages.empty());
+    EXPECT_EQ(dialogs_.titles, std::vector<std::string>{"Choose enemy"});
+
+    EXPECT_EQ(text(editor, "Label4"), host::windows_form(cat.string()));
+    EXPECT_EQ(game_file("tobeconverted/cat.jpg"), read_file(cat));
+    EXPECT_EQ(game_file("cat.jpg"), read_file(cat));
+    EXPECT_EQ(editor.picture_path(PictureRole::enemy), "C:\\tallowmere\\games\\cat.bmp");
+    EXPECT_TRUE(converted("cat.bmp"));
+    const QPixmap preview = editor.findChild<QLabel*>("Picture1")->pixmap();
+    EXPECT_EQ(preview.size(), QSize(128, 128));
+    // The gradient runs from orange at the top to blue at the bottom.
+    const QImage shown = preview.toImage();
+    EXPECT_GT(qRed(shown.pixel(64, 2)), 200);
+    EXPECT_GT(qBlue(shown.pixel(64, 125)), 200);
+
+    // The editor answers again once the wait is over.
+    click(editor, "Command7");
+    EXPECT_EQ(dialogs_.messages, std::vector<std::string>{"Please enter spaceship file name before saving combo"});
+}
+
+TEST_F(FormsTest, PictureIsRecordedAsTheFileTheConverterWrites) {
+    const std::pair<std::string, std::string> pictures[] = {
+        {"my.holiday.png", "my.holiday.bmp"},
+        {"it's a $(touch pwned); `touch pwned` é.gif", "it's a $(touch pwned); `touch pwned` é.bmp"},
+        {"say \"cheese\".png", "say _cheese_.bmp"},
+    };
+    for (const auto& [source, written] : pictures) {
+        SCOPED_TRACE(source);
+        const fs::path picture = make_picture(source, {"-size", "64x48", "xc:green"});
+        choose_in_editor("Command2", picture);
+        EXPECT_EQ(front_end().form2().picture_path(PictureRole::spaceship), "C:\\tallowmere\\games\\" + written);
+        EXPECT_TRUE(converted(written));
+        // Only the enemy is copied into the game folder.
+        EXPECT_FALSE(fs::exists(game_ / source));
+    }
+    EXPECT_FALSE(fs::exists(game_ / "pwned"));
+    EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
+    EXPECT_TRUE(dialogs_.messages.empty());
+}
+
+TEST_F(FormsTest, TransparentAreasComeOutSeeThrough) {
+    const fs::path ring =
+        make_picture("ring.png", {"-size", "200x200", "xc:none", "-fill", "red", "-draw", "circle 100,100 100,40"});
+    choose_in_editor("Command3", ring);
+    ASSERT_TRUE(converted("ring.bmp"));
+    const std::string bmp = game_file("ring.bmp");
+    auto u16 = [&](std::size_t at) { return std::uint8_t(bmp[at]) | std::uint8_t(bmp[at + 1]) << 8; };
+    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    EXPECT_EQ(u32(18), 128);
+    EXPECT_EQ(u32(22), 128);
+    EXPECT_EQ(u16(28), 16);
+    EXPECT_EQ(u32(30), 3);  // bit fields
+    EXPECT_EQ(u32(54), 0xF800u);
+    EXPECT_EQ(u32(58), 0x07E0u);
+    EXPECT_EQ(u32(62), 0x001Fu);
+    // The pixels are the last 32768 bytes, bottom row first.
+    const std::size_t pixels = bmp.size() - 32768;
+    auto pixel = [&](int x, int y) { return u16(pixels + 2 * (x + 128 * (127 - y))); };
+    for (const auto& [x, y] : {std::pair{0, 0}, {127, 0}, {0, 127}, {127, 127}, {64, 5}}) {
+        EXPECT_EQ(pixel(x, y), 0) << x << "," << y;
+    }
+    EXPECT_EQ(pixel(64, 64), 0xF800);
+}
+
+// Failures while choosing a picture end the choice silently and leave the editor usable.
+TEST_F(FormsTest, FailedChoicesAreSilent) {
+    Form2& editor = front_end().form2();
+    const fs::path cat = make_picture("cat.jpg", {"-size", "40x40", "xc:white"});
+    choose_in_editor("Command1", cat);
+    ASSERT_EQ(editor.picture_path(PictureRole::enemy), "C:\\tallowmere\\games\\cat.bmp");
+
+    // Cancelled: an empty label, nothing else changes.
+    choose_in_editor("Command1", "");
+    EXPECT_EQ(text(editor, "Label4"), "");
+    EXPECT_EQ(editor.picture_path(PictureRole::enemy), "C:\\tallowmere\\games\\cat.bmp");
+
+    // No "." in the name: copied and converted, but the recorded picture stays.
+    fs::rename(make_picture("picture.png", {"-size", "40x40", "xc:blue"}), pictures_ / "picture");
+    choose_in_editor("Command1", pictures_ / "picture");
+    EXPECT_EQ(text(editor, "Label4"), host::windows_form((pictures_ / "picture").string()));
+    EXPECT_TRUE(fs::exists(game_ / "tobeconverted/picture"));
+    EXPECT_EQ(editor.picture_path(PictureRole::enemy), "C:\\tallowmere\\games\\cat.bmp");
+
+    // Not a picture: the path is recorded, the preview stays empty.
+    write_file("My Pictures/broken.jpg", "not a picture at all");
+    choose_in_editor("Command1", pictures_ / "broken.jpg");
+    EXPECT_EQ(editor.picture_path(PictureRole::enemy), "C:\\tallowmere\\games\\broken.bmp");
+    EXPECT_TRUE(editor.findChild<QLabel*>("Picture1")->pixmap().isNull());
+    EXPECT_FALSE(fs::exists(game_ / "broken.bmp"));
+
+    // A file that cannot be copied, and a converter that is not there, end the choice early.
+    choose_in_editor("Command2", pictures_ / "gone.jpg");
+    EXPECT_EQ(text(editor, "Label3"), host::windows_form((pictures_ / "gone.jpg").string()));
+    EXPECT_EQ(editor.picture_path(PictureRole::spaceship), "");
+    fs::remove(game_ / "picmill");
+    choose_in_editor("Command2", cat);
+    EXPECT_TRUE(fs::exists(game_ / "tobeconverted/cat.jpg"));
+    EXPECT_EQ(editor.picture_path(PictureRole::spaceship), "");
+
+    EXPECT_TRUE(dialogs_.messages.empty());
+    click(editor, "Command7");
+    EXPECT_EQ(dialogs_.messages, std::vector<std::string>{"Please enter fighter file name before saving combo"});
+}
+
+// Make a combination in the editor, save it, find it in the list after a refresh, and
+// play it: the launcher writes the name files and starts the game.
+TEST_F(FormsTest, SavedCombinationIsListedAfterRefreshAndPlayed) {
+    Form1& menu = front_end().form1();
+    click(menu, "Command4");
+    Form6& list = front_end().form6();
+    EXPECT_TRUE(in_front(&list));
+    auto listed = [&] {
+        std::vector<std::string> names;
+        const auto* files = list.findChild<QListWidget*>("File1");
+        for (int row = 0; row < files->count(); ++row) names.push_back(files->item(row)->text().toStdString());
+        return names;
+    };
+    EXPECT_EQ(listed(), std::vector<std::string>{"dozadaruz_odavizov.combo"});
+
+    click(menu, "Command2");
+    Form2& editor = front_end().form2();
+    EXPECT_TRUE(in_front(&editor));
+    choose_in_editor("Command1", make_picture("cat.jpg", {"-size", "90x60", "xc:yellow"}));
+    choose_in_editor("Command2", make_picture("ufo.gif", {"-size", "90x60", "xc:cyan"}));
+    choose_in_editor("Command3", make_picture("me.png", {"-size", "90x60", "xc:magenta"}));
+    write_file("My Sounds/fire it's.wav", "RIFF");
+    choose_in_editor("Command4", drive_ / "My Sounds/fire it's.wav");
+    choose_in_editor("Command5", game_ / "explosions.wav");
+    choose_in_editor("Command6", game_ / "thrust.wav");
+    type_into("Text1", "Ann");
+    type_into("Text2", "duel");
+    ASSERT_TRUE(converted("cat.bmp") && converted("ufo.bmp") && converted("me.bmp"));
+    EXPECT_EQ(dialogs_.titles, (std::vector<std::string>{"Choose enemy", "Choose spaceship", "Choose fighter",
+                                                         "Choose fire sound", "Choose explosion sound",
+                                                         "Choose background music"}));
+    click(editor, "Command7");
+
+    EXPECT_TRUE(dialogs_.messages.empty());
+    const std::string sounds = host::windows_form((drive_ / "My Sounds").string());
+    const std::string games = host::windows_form(game_.string());
+    EXPECT_EQ(game_file("duel.combo"), "C:\\tallowmere\\games\\cat.bmp\r\n"
+                                       "C:\\tallowmere\\games\\ufo.bmp\r\n"
+                                       "C:\\tallowmere\\games\\me.bmp\r\n" +
+                                           sounds + "\\fire it's.wav\r\n" + games + "\\explosions.wav\r\n" +
+                                           games + "\\thrust.wav\r\nAnn\r\n");
+    EXPECT_EQ(game_file("forkorbo.ini"), "duel.combo\r\n");
+    EXPECT_TRUE(in_front(&menu));
+    EXPECT_TRUE(editor.isVisible());
+
+    EXPECT_EQ(listed(), std::vector<std::string>{"dozadaruz_odavizov.combo"});
+    click(list, "Command1");
+    EXPECT_EQ(listed(), (std::vector<std::string>{"dozadaruz_odavizov.combo", "duel.combo"}));
+
+    click(menu, "Command3");
+    EXPECT_TRUE(eventually([&] { return game_file("debugfile.txt").find("the expl file is there") != std::string::npos; }))
+        << game_file("debugfile.txt");
+    EXPECT_EQ(game_file("hatefile"), "C:\\tallowmere\\games\\cat.bmp");
+    EXPECT_EQ(game_file("fire"), sounds + "\\fire it's.wav");
+    EXPECT_EQ(game_file("namefile"), "Ann");
+    EXPECT_TRUE(dialogs_.messages.empty());
+}
+
+TEST_F(FormsTest, PlayNeedsACombinationChosenInThisRun) {
+    ASSERT_EQ(game_file("forkorbo.ini"), "dozadaruz_odavizov.combo\r\n");
+    Form1& menu = front_end().form1();
+    click(menu, "Command3");
+    EXPECT_EQ(dialogs_.messages, std::vector<std::string>{std::string(kNoCombinationMessage)});
+    QTest::qWait(500);
+    EXPECT_FALSE(fs::exists(game_ / "debugfile.txt"));
+
+    // Leaving the list with nothing selected writes an empty choice.
+    click(menu, "Command4");
+    Form6& list = front_end().form6();
+    click(list, "Command2");
+    EXPECT_EQ(game_file("forkorbo.ini"), "\r\n");
+    EXPECT_TRUE(in_front(&menu));
+    click(menu, "Command3");
+    EXPECT_EQ(dialogs_.messages.size(), 2u);
+
+    // A click in the list chooses the combination.
+    click(menu, "Command4");
+    auto* files = list.findChild<QListWidget*>("File1");
+    const QRect first = files->visualItemRect(files->item(0));
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(game_file("forkorbo.ini"), "dozadaruz_odavizov.combo\r\n");
+    EXPECT_EQ(front_end().selection().selected_combo(), "dozadaruz_odavizov.combo");
+    click(list, "Command2");
+    click(menu, "Command3");
+    EXPECT_TRUE(eventually([&] { return fs::exists(game_ / "debugfile.txt"); }));
+    EXPECT_EQ(game_file("namefile"), "Player One");
+    EXPECT_EQ(dialogs_.messages.size(), 2u);
+}
+
+TEST_F(FormsTest, SaveChecksAndUnusableComboNames) {
+    click(front_end().form1(), "Command2");
+    Form2& editor = front_end().form2();
+    for (const char* command : {"Command4", "Command5", "Command6"}) choose_in_editor(command, game_ / "fire.wav");
+    // Labels set by hand stand for pictures chosen earlier; the checks look at the labels.
+    for (const char* label : {"Label4", "Label3", "Label5"}) editor.findChild<QLabel*>(label)->setText("x.jpg");
+
+    click(editor, "Command7");
+    type_into("Text1", "Ann");
+    click(editor, "Command7");
+    for (const char* name : {"..", "..\\..\\escaped", "a/b", "say \"hi\"", "CON", "nul.txt"}) {
+        type_into("Text2", QString::fromUtf8(name));
+        click(editor, "Command7");
+    }
+    std::vector<std::string> expected = {"Please enter high score before saving combo",
+                                         "Please enter combo name before saving combo"};
+    expected.insert(expected.end(), 6, std::string(kUnusableComboNameMessage));
+    EXPECT_EQ(dialogs_.messages, expected);
+    EXPECT_TRUE(in_front(&editor));
+    EXPECT_FALSE(fs::exists(drive_ / "tallowmere/escaped.combo"));
+    EXPECT_FALSE(fs::exists(drive_ / "escaped.combo"));
+
+    // A name with blanks, an apostrophe and shell characters is an ordinary file name.
+    type_into("Text2", QString::fromUtf8("Zoë's best $(x); `id` duel"));
+    click(editor, "Command7");
+    EXPECT_EQ(dialogs_.messages, expected);
+    EXPECT_TRUE(fs::exists(game_ / "Zoë's best $(x); `id` duel.combo"));
+    EXPECT_EQ(game_file("forkorbo.ini"), "Zoë's best $(x); `id` duel.combo\r\n");
+}
+
+TEST_F(FormsTest, ReturningKeepsTheEditorsState) {
+    Form1& menu = front_end().form1();
+    click(menu, "Command2");
+    Form2& editor = front_end().form2();
+    choose_in_editor("Command6", game_ / "thrust.wav");
+    type_into("Text1", "Ann");
+    click(editor, "Command10");
+    EXPECT_TRUE(in_front(&menu));
+    EXPECT_TRUE(editor.isVisible());
+    click(menu, "Command2");
+    EXPECT_TRUE(in_front(&editor));
+    EXPECT_EQ(text(editor, "Label10"), host::windows_form((game_ / "thrust.wav").string()));
+    EXPECT_EQ(text(editor, "Text1"), "Ann");
+    EXPECT_FALSE(fs::exists(game_ / "forkorbo.ini") && game_file("forkorbo.ini") != "dozadaruz_odavizov.combo\r\n");
+}
+
+// The sound editor gets the label's file as one argument: "touch" creates exactly it.
+TEST_F(FormsTest, SoundEditorAndViewerAreStartedWithoutAShell) {
+    settings_.sound_editor = "touch";
+    settings_.viewer = "no-such-viewer-here";
+    const fs::path sounds = drive_ / "My Sounds";
+    fs::create_directories(sounds);
+    const fs::path odd = sounds / "it's \"a\" $(touch pwned); b.wav";
+    choose_in_editor("Command4", odd);
+    click(front_end().form2(), "Command9");
+    EXPECT_TRUE(eventually([&] { return fs::exists(odd); }));
+    EXPECT_FALSE(fs::exists(sounds / "pwned"));
+    EXPECT_TRUE(dialogs_.messages.empty());
+
+    click(front_end().form1(), "Command6");
+    EXPECT_EQ(dialogs_.messages,
+              std::vector<std::string>{"The instructions could not be opened: no-such-viewer-here did not run."});
+}
+
+TEST_F(FormsTest, ExitClosesEveryForm) {
+    click(front_end().form1(), "Command2");
+    click(front_end().form1(), "Command1");
+    EXPECT_FALSE(front_end().form1().isVisible());
+    EXPECT_FALSE(front_end().form2().isVisible());
+}
+
+}  // namespace
