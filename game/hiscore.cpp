@@ -82,8 +82,9 @@ void take_first_place()
 
 void take_second_place()
 {
-    write_line(HISCORE_RECORD, make_line(kill_total_field(), game_assets.player_name, HISCORE_FIELD));
-    hiscore.second_line = make_line(kill_total_field(), game_assets.player_name, HISCORE_FIELD + 1);
+    const std::string record = make_line(kill_total_field(), game_assets.player_name, HISCORE_FIELD);
+    write_line(HISCORE_RECORD, record);
+    hiscore.second_line = record + " ";   // shown with 21 trailing blanks
 }
 
 void load_board()

@@ -27,7 +27,8 @@ public:
         std::filesystem::remove_all(root);
         const std::filesystem::path games = root / "tallowmere" / "games";
         std::filesystem::create_directories(games);
-        const std::filesystem::path assets = std::filesystem::path(host::program_folder()) / ".." / "assets";
+        const std::filesystem::path assets =
+            std::filesystem::path(host::program_folder()) / ".." / "assets";
         for (const auto& entry : std::filesystem::directory_iterator(assets))
             std::filesystem::copy_file(entry.path(), games / entry.path().filename());
         setenv("TALLOWMERE_DRIVE_C", root.c_str(), 1);

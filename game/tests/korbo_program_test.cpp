@@ -325,7 +325,8 @@ TEST_F(GameProgram, ScriptedGameRunsFromTheTitleToTheBoard)
     const int score = std::atoi(board_after.substr(60, 20).c_str());
     EXPECT_GT(score, std::atoi(board_before.substr(60, 20).c_str()));
     EXPECT_LT(score, std::atoi(board_before.substr(0, 20).c_str()));
-    EXPECT_EQ(board_after.substr(60, 20), (std::to_string(score) + std::string(20, ' ')).substr(0, 20));
+    EXPECT_EQ(board_after.substr(60, 20),
+              (std::to_string(score) + std::string(20, ' ')).substr(0, 20));
     EXPECT_EQ(board_after.substr(80, 20), (name + std::string(20, ' ')).substr(0, 20));
     EXPECT_EQ(board_after.substr(100), std::string(20, ' '));
     EXPECT_NE(debug_log_text().find("Number of items read = 120\nContents of buffer = " +
