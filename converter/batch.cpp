@@ -7,14 +7,8 @@
 #include "converter/destinations.h"
 #include "converter/failure_reasons.h"
 #include "converter/image_report.h"
+#include "converter/jobs.h"
 #include "host/host.h"
-
-namespace {
-
-bool report_progress(glib::ProgressInfo* info) {
-    static_cast<MessageWriter*>(info->userData)->report(kMessageProgress);
-    return true;
-}
 
 glib::ColourValue colour_value(const std::uint8_t bytes[4]) {
     return static_cast<glib::ColourValue>(bytes[0]) | static_cast<glib::ColourValue>(bytes[1]) << 8 |
@@ -24,6 +18,13 @@ glib::ColourValue colour_value(const std::uint8_t bytes[4]) {
 std::string_view file_name_of(std::string_view path) {
     const std::size_t slash = path.rfind('\\');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+namespace {
+
+bool report_progress(glib::ProgressInfo* info) {
+    static_cast<MessageWriter*>(info->userData)->report(kMessageProgress);
+    return true;
 }
 
 // The extension of the file name, its "." included; empty when it has none.
@@ -51,45 +52,6 @@ bool page_range(int slide_count, const glib::BMPSave& save, int& first, int& las
     return true;
 }
 
-// Makes room for a file. With -ov the name is kept, and whatever stands there is replaced
-// once the new file is written; a read-only file or a folder of that name keeps its place
-// and the file is passed over (false). Without -ov the first free numbered name is taken.
-bool claim_output(BatchRun& run, gen::string& path) {
-    if (!run.batch.overwrite) {
-        path = unique_name(path.view(), run.batch.out_ext.view());
-        return true;
-    }
-    if (!host::file_exists(path.view())) return true;
-    if (host::is_writable(path.view()) && !host::folder_exists(path.view())) return true;
-    run.writer.explain(path.view(), "a read-only file or a folder of this name is in the way; left as it is");
-    return false;
-}
-
-// Writes the film into a temporary file beside the result, which takes the result's name
-// only once the save succeeded: a failed save leaves whatever stood there, and a link of
-// that name is replaced, never written through. Message 10 and its reason on failure.
-bool write_result(BatchRun& run, glib::Film& film, const gen::string& path) {
-    std::string reason;
-    const std::string temporary = host::create_temporary_file(folder_of(path.view()), &reason);
-    if (temporary.empty()) {
-        reason = "the file cannot be made: " + reason;
-    } else {
-        const glib::ResultCode code = film.SaveFile(temporary.c_str(), &run.save);
-        if (code != glib::RCOK) {
-            reason = save_failure_reason(code, run.save.bitsPerPixel);
-        } else if (!host::replace_file(temporary, path.view(), &reason)) {
-            reason = "the file cannot take its name: " + reason;
-        } else {
-            run.results.note_written(host::map_path(path.view()));
-            return true;
-        }
-        host::delete_file(temporary);
-    }
-    run.writer.report(kMessageConvertingFailed);
-    run.writer.explain(path.view(), reason);
-    return false;
-}
-
 // Writes the pages first .. last to files of their own; true when every page was written.
 bool save_pages(BatchRun& run, glib::Film& film, const gen::string& output, int first, int last) {
     bool all_written = true;
@@ -99,22 +61,19 @@ bool save_pages(BatchRun& run, glib::Film& film, const gen::string& output, int 
         const std::string name = std::string(strip_extension(output.view())) + "_p" + std::to_string(page + 1) +
                                  std::string(run.batch.out_ext.view());
         gen::string page_path(name.c_str());
-        if (!claim_output(run, page_path) || !write_result(run, film, page_path)) all_written = false;
+        std::string reason;
+        if (!claim_output(run, page_path)) {
+            all_written = false;
+        } else if (!write_result(run, film, page_path, reason)) {
+            run.writer.report(kMessageConvertingFailed);
+            run.writer.explain(page_path.view(), reason);
+            all_written = false;
+        }
     }
     run.writer.report(kMessageReady);
     // With -ov a file of the plain output name makes way for the pages, once they stand.
     if (all_written && run.batch.overwrite) delete_file(output.view());
     return all_written;
-}
-
-// Sets the depth and resolutions the command line left to the source.
-void take_source_values(BatchRun& run, glib::Film& film, const char* path) {
-    glib::ImageInfo* info = nullptr;
-    if (film.QueryFile(path, &info) != glib::RCOK || info == nullptr) return;
-    const std::unique_ptr<glib::ImageInfo> owned(info);
-    if (run.requested.bits == 0) run.save.bitsPerPixel = depth_for(*info, run.save, film);
-    if (run.requested.dpi_x == 0.0) run.save.dpiX = info->dpiX;
-    if (run.requested.dpi_y == 0.0) run.save.dpiY = info->dpiY;
 }
 
 // One file through load, steps and save; true when its output was written.
@@ -152,11 +111,15 @@ bool convert_file(BatchRun& run, glib::Film& film, const gen::string& source) {
     run_tasks(run, film);
     run.writer.report(kMessageSaving);
     bool written = false;
+    std::string reason;
     if (run.batch.separate_pages) {
         written = save_pages(run, film, output, first, last);
-    } else if (write_result(run, film, output)) {
+    } else if (write_result(run, film, output, reason)) {
         run.writer.report(kMessageReady);
         written = true;
+    } else {
+        run.writer.report(kMessageConvertingFailed);
+        run.writer.explain(output.view(), reason);
     }
     run.save.firstSlide = saved_first;
     run.save.slideCount = saved_count;
@@ -164,6 +127,49 @@ bool convert_file(BatchRun& run, glib::Film& film, const gen::string& source) {
 }
 
 }  // namespace
+
+void take_source_values(BatchRun& run, glib::Film& film, const char* path) {
+    glib::ImageInfo* info = nullptr;
+    if (film.QueryFile(path, &info) != glib::RCOK || info == nullptr) return;
+    const std::unique_ptr<glib::ImageInfo> owned(info);
+    if (run.requested.bits == 0) run.save.bitsPerPixel = depth_for(*info, run.save, film);
+    if (run.requested.dpi_x == 0.0) run.save.dpiX = info->dpiX;
+    if (run.requested.dpi_y == 0.0) run.save.dpiY = info->dpiY;
+}
+
+bool claim_output(BatchRun& run, gen::string& path) {
+    if (!run.batch.overwrite) {
+        path = unique_name(path.view(), run.batch.out_ext.view());
+        return true;
+    }
+    if (!host::file_exists(path.view())) return true;
+    if (host::is_writable(path.view()) && !host::folder_exists(path.view())) return true;
+    run.writer.explain(path.view(), "a read-only file or a folder of this name is in the way; left as it is");
+    return false;
+}
+
+bool write_result(BatchRun& run, glib::Film& film, const gen::string& path, std::string& reason) {
+    if (film.GetSlideCount() == 0) {
+        reason = "no picture was loaded; nothing to write";
+        return false;
+    }
+    const std::string temporary = host::create_temporary_file(folder_of(path.view()), &reason);
+    if (temporary.empty()) {
+        reason = "the file cannot be made: " + reason;
+    } else {
+        const glib::ResultCode code = film.SaveFile(temporary.c_str(), &run.save);
+        if (code != glib::RCOK) {
+            reason = save_failure_reason(code, run.save.bitsPerPixel);
+        } else if (!host::replace_file(temporary, path.view(), &reason)) {
+            reason = "the file cannot take its name: " + reason;
+        } else {
+            run.results.note_written(host::map_path(path.view()));
+            return true;
+        }
+        host::delete_file(temporary);
+    }
+    return false;
+}
 
 gen::string output_path_for(std::string_view source, const BATCH_OPTIONS& batch) {
     std::string_view relative = source.substr(std::min<std::size_t>(batch.source_folder.length(), source.size()));
@@ -249,7 +255,11 @@ void run_list(BatchRun& run) {
     glib::Film film(nullptr, true);
     film.SetProgress(report_progress, &run.writer);
     film.SetBackground(colour_value(run.batch.back_colour), 0, -1);
-    // The unite and collage jobs are not part of this build: only the plain job runs.
-    if (run.batch.unite || run.batch.collage) return;
-    convert_files(run, film);
+    if (run.batch.unite) {
+        unite_files(run, film);
+    } else if (run.batch.collage) {
+        collage_files(run, film);
+    } else {
+        convert_files(run, film);
+    }
 }

@@ -60,6 +60,28 @@ bool run_tasks(BatchRun& run, glib::Film& film);
 // bits for grey pictures and with -g.
 std::uint32_t depth_for(const glib::ImageInfo& info, const glib::BMPSave& save, glib::Film& film);
 
+// Makes room for a result. With -ov the name is kept, and whatever stands there is
+// replaced once the new file is written; a read-only file or a folder of that name keeps
+// its place and the file is passed over (false, explained on standard error). Without
+// -ov the first free numbered name is taken.
+bool claim_output(BatchRun& run, gen::string& path);
+
+// Writes the film into a temporary file beside the result, which takes the result's name
+// only once the save succeeded: a failed save leaves whatever stood there, and a link of
+// that name is replaced, never written through. False with the reason on failure; the
+// caller reports it.
+bool write_result(BatchRun& run, glib::Film& film, const gen::string& path, std::string& reason);
+
+// Sets the depth and resolutions the command line left to the source, from a query of
+// the file.
+void take_source_values(BatchRun& run, glib::Film& film, const char* path);
+
+// A colour of the command line (R, G, B, flag) as a colour value.
+glib::ColourValue colour_value(const std::uint8_t bytes[4]);
+
+// The file name of a path, without its folder.
+std::string_view file_name_of(std::string_view path);
+
 // The output path of a source file: its name relative to the source folder, under the
 // destination folder with the output extension, or the one destination file.
 gen::string output_path_for(std::string_view source, const BATCH_OPTIONS& batch);

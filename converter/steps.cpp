@@ -1,6 +1,7 @@
 #include "converter/steps.h"
 
 #include "imaging/geometry_steps.h"
+#include "imaging/transform_steps.h"
 
 namespace {
 
@@ -37,6 +38,16 @@ bool auto_crop_step(glib::Film& film, void* params) {
     return glib::AutoCropStep(film, colour);
 }
 
+bool rotate_step(glib::Film& film, void* params) {
+    const auto& rotate = *static_cast<const RotateParams*>(params);
+    return glib::RotateStep(film, rotate.angle, rotate.interpolate != 0);
+}
+
+bool mirror_step(glib::Film& film, void* params) {
+    const auto& mirror = *static_cast<const MirrorParams*>(params);
+    return glib::MirrorStep(film, mirror.vertical != 0, mirror.horizontal != 0);
+}
+
 }  // namespace
 
 // Each step calls an image operation of the film; a kind whose operation is not part
@@ -49,9 +60,11 @@ StepFunction step_function(StepKind kind) {
         return crop_step;
     case StepKind::AutoCrop:
         return auto_crop_step;
-    case StepKind::Rotate:          // rotate
+    case StepKind::Rotate:
+        return rotate_step;
+    case StepKind::Mirror:
+        return mirror_step;
     case StepKind::Filter:          // neighbourhood filters
-    case StepKind::Mirror:          // mirror
     case StepKind::ColorEffect:     // colour effects
     case StepKind::PaletteFile:     // palette files
     case StepKind::ToTransparent:   // colour transparency

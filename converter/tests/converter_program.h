@@ -121,6 +121,27 @@ protected:
 
     bool exists(const std::string& relative) const { return fs::exists(drive_ / relative); }
 
+    // Width and height of a BMP file; -1, -1 when it is too short.
+    std::pair<int, int> size_of(const std::string& relative) const {
+        const std::vector<std::uint8_t> bytes = bytes_of(relative);
+        if (bytes.size() < 54) return {-1, -1};
+        return {static_cast<int>(get_le(bytes, 18, 4)), static_cast<int>(get_le(bytes, 22, 4))};
+    }
+
+    // R, G, B of the pixel at (x, y), counted from the top, of a 24-bit bottom-up BMP;
+    // empty outside the file.
+    std::vector<int> pixel_at(const std::string& relative, int x, int y) const {
+        const std::vector<std::uint8_t> bytes = bytes_of(relative);
+        if (bytes.size() < 54 || get_le(bytes, 28, 2) != 24) return {};
+        const auto width = static_cast<int>(get_le(bytes, 18, 4));
+        const auto height = static_cast<int>(get_le(bytes, 22, 4));
+        if (x < 0 || y < 0 || x >= width || y >= height) return {};
+        const std::size_t row = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+        const std::size_t at = get_le(bytes, 10, 4) + row * static_cast<std::size_t>(height - 1 - y) + 3 * static_cast<std::size_t>(x);
+        if (at + 3 > bytes.size()) return {};
+        return {bytes[at + 2], bytes[at + 1], bytes[at]};
+    }
+
     // Every file below a folder of the drive, as relative paths, sorted.
     std::vector<std::string> files_in(const std::string& relative) const {
         std::vector<std::string> names;
@@ -168,6 +189,36 @@ protected:
     }
 
     RunResult picmill(const std::vector<std::string>& arguments) const { return run_program(built("picmill"), arguments); }
+};
+
+// Several pages through a stand-in library that serves the PNG entry, placed with a
+// copy of the program so that the program finds it in its own folder.
+class PagedConverterProgram : public ConverterProgram {
+protected:
+    void SetUp() override {
+        ConverterProgram::SetUp();
+        program_folder_ = drive_.parent_path() / (drive_.filename().string() + "-program");
+        fs::create_directories(program_folder_);
+        for (const char* name : {"picmill", "qbmp.so"}) fs::copy_file(built(name), program_folder_ / name);
+        fs::copy_file(built("imaging_paged/qpng.so"), program_folder_ / "qpng.so");
+    }
+    void TearDown() override {
+        fs::remove_all(program_folder_);
+        ConverterProgram::TearDown();
+    }
+
+    // A file of 3 x 2 colour pages; page i (from 0) is red 0, green 20, blue i * 50.
+    void write_pages(const std::string& relative, int pages) const {
+        std::string text = "\x89PNG\r\n\x1A\n";
+        for (int i = 0; i < pages; ++i) text += "-1 0 0 1 3 2 " + std::to_string(i * 50) + " 20 0 255 -\n";  // colour pages
+        write_bytes(relative, std::vector<std::uint8_t>(text.begin(), text.end()));
+    }
+
+    RunResult paged_picmill(const std::vector<std::string>& arguments) const {
+        return run_program((program_folder_ / "picmill").string(), arguments);
+    }
+
+    fs::path program_folder_;
 };
 
 }  // namespace converter_test

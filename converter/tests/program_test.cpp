@@ -228,34 +228,8 @@ TEST_F(ConverterProgram, ImageReportFollowsOk) {
         << run.output;
 }
 
-// Several pages through a stand-in library that serves the PNG entry, placed with a
-// copy of the program so that the program finds it in its own folder.
-class ConverterPages : public ConverterProgram, public ::testing::WithParamInterface<std::pair<std::string, std::vector<std::string>>> {
-protected:
-    void SetUp() override {
-        ConverterProgram::SetUp();
-        program_folder_ = drive_.parent_path() / (drive_.filename().string() + "-program");
-        fs::create_directories(program_folder_);
-        for (const char* name : {"picmill", "qbmp.so"}) fs::copy_file(built(name), program_folder_ / name);
-        fs::copy_file(built("imaging_paged/qpng.so"), program_folder_ / "qpng.so");
-    }
-    void TearDown() override {
-        fs::remove_all(program_folder_);
-        ConverterProgram::TearDown();
-    }
-
-    void write_pages(const std::string& relative, int pages) const {
-        std::string text = "\x89PNG\r\n\x1A\n";
-        for (int i = 0; i < pages; ++i) text += "-1 0 0 1 3 2 " + std::to_string(i * 50) + " 20 0 255 -\n";  // colour pages
-        write_bytes(relative, std::vector<std::uint8_t>(text.begin(), text.end()));
-    }
-
-    RunResult paged_picmill(const std::vector<std::string>& arguments) const {
-        return run_program((program_folder_ / "picmill").string(), arguments);
-    }
-
-    fs::path program_folder_;
-};
+class ConverterPages : public PagedConverterProgram,
+                       public ::testing::WithParamInterface<std::pair<std::string, std::vector<std::string>>> {};
 
 TEST_P(ConverterPages, WritesTheSelectedPages) {
     write_pages("in/a.png", 3);

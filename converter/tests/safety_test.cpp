@@ -19,19 +19,8 @@ protected:
         write_bytes(relative, std::vector<std::uint8_t>(text.begin(), text.end()));
     }
 
-    // The colour of the bottom-left pixel of a 24-bit BMP, as R, G, B.
-    std::vector<int> first_pixel(const std::string& relative) const {
-        const std::vector<std::uint8_t> bytes = bytes_of(relative);
-        if (bytes.size() < 54) return {};
-        const std::size_t at = get_le(bytes, 10, 4);
-        if (at + 3 > bytes.size()) return {};
-        return {bytes[at + 2], bytes[at + 1], bytes[at]};
-    }
-
-    int width_of(const std::string& relative) const {
-        const std::vector<std::uint8_t> bytes = bytes_of(relative);
-        return bytes.size() < 54 ? -1 : static_cast<int>(get_le(bytes, 18, 4));
-    }
+    std::vector<int> first_pixel(const std::string& relative) const { return pixel_at(relative, 0, 0); }
+    int width_of(const std::string& relative) const { return size_of(relative).first; }
 
     bool is_link(const std::string& relative) const { return fs::is_symlink(drive_ / relative); }
 

@@ -1,0 +1,258 @@
+#include "converter/jobs.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "converter/destinations.h"
+#include "converter/failure_reasons.h"
+#include "converter/image_report.h"
+#include "imaging/layer.h"
+#include "imaging/resize.h"
+
+namespace {
+
+// The destination folder as the results' paths use it, made when missing; message 11
+// when it cannot be.
+bool prepare_destination(BatchRun& run, gen::string& folder) {
+    folder = run.batch.dest_folder;
+    sanitize_path(folder);
+    if (ensure_folder(folder.view())) return true;
+    run.writer.report(kMessageCannotCreateFolder, folder.view());
+    run.writer.explain(folder.view(), folder_failure_reason(folder.view()));
+    return false;
+}
+
+// Loads a file through the film (replacing or appending its pages); message 9 with its
+// reason when it fails.
+bool load_source(BatchRun& run, glib::Film& film, const gen::string& path, bool append) {
+    const glib::ResultCode code =
+        append ? film.AppendFile(path.c_str(), &run.save) : film.LoadFile(path.c_str(), &run.save);
+    if (code == glib::RCOK) return true;
+    run.writer.report(kMessageLoadingFailed);
+    run.writer.explain(path.view(), load_failure_reason(code, path.view()));
+    return false;
+}
+
+int clamp_to_int(long long value) { return static_cast<int>(std::clamp<long long>(value, 0, INT_MAX)); }
+
+enum class CollageResult { kEmpty, kWritten, kFailed };
+
+// Places the layers cell by cell, row by row: each image centred in its cell, its canvas
+// grown to the cell's right and bottom edges in the slide's background colour.
+void lay_out_collage(glib::Slide& slide, const BATCH_OPTIONS& batch) {
+    const int count = slide.LayerCount();
+    long long widest = 0;
+    for (int i = 0; i < count; ++i) widest = std::max<long long>(widest, slide.LayerAt(i)->image.width);
+    const long long cell_width = widest + batch.collage_hgap;
+    long long top = 0;
+    int i = 0;
+    for (int row = 0; row < batch.collage_rows && i < count; ++row) {
+        long long row_height = 0;
+        for (int j = i; j < std::min(count, i + batch.collage_columns); ++j) {
+            row_height = std::max<long long>(row_height, slide.LayerAt(j)->image.height);
+        }
+        row_height += batch.collage_vgap;
+        long long last_y = top;
+        for (int column = 0; column < batch.collage_columns && i < count; ++column, ++i) {
+            glib::Layer& layer = *slide.LayerAt(i);
+            // Integer halves truncate toward zero, as C division does.
+            const long long gap_x = (cell_width - layer.image.width) / 2;
+            const long long gap_y = (row_height - layer.image.height) / 2;
+            layer.SetPosition(clamp_to_int(column * cell_width + gap_x), clamp_to_int(top + gap_y));
+            glib::ResizeCanvas(layer, clamp_to_int(cell_width - gap_x), clamp_to_int(row_height - gap_y));
+            last_y = layer.y;
+        }
+        top = last_y + row_height;
+    }
+}
+
+CollageResult write_one_collage(BatchRun& run, glib::Slide* slide, glib::Film& film) {
+    std::unique_ptr<glib::Slide> owned(slide);
+    if (owned == nullptr || owned->LayerCount() == 0) return CollageResult::kEmpty;
+    lay_out_collage(*owned, run.batch);
+    film.AppendSlide(owned.release());
+
+    gen::string folder = run.batch.dest_folder;
+    sanitize_path(folder);
+    std::string name(folder.view());
+    name += "\\collage";
+    name += run.batch.out_ext.view();
+    const gen::string output = unique_name(name, run.batch.out_ext.view());
+
+    run.writer.report(kMessageSaving);
+    std::string reason;
+    const bool written = write_result(run, film, output, reason);
+    if (written) {
+        run.writer.report(kMessageReady);
+    } else {
+        run.writer.report(kMessageConvertingFailed);
+        run.writer.explain(output.view(), reason);
+    }
+    film.Clear();
+    return written ? CollageResult::kWritten : CollageResult::kFailed;
+}
+
+// The copy of the first layer of a page, for a collage slide; null for a page without.
+glib::Layer* first_layer_copy(const glib::Film& pages, int page, glib::Slide& collage) {
+    const glib::Slide* slide = pages.GetSlide(page);
+    if (slide == nullptr || slide->LayerCount() == 0) return nullptr;
+    return slide->LayerAt(0)->Clone(&collage);
+}
+
+// The depth and resolutions the collages are written with, from the first file of a
+// group, where the command line gave none.
+void take_collage_values(BatchRun& run, glib::Film& pages, const gen::string& path) {
+    glib::ImageInfo* info = nullptr;
+    if (pages.QueryFile(path.c_str(), &info) != glib::RCOK || info == nullptr) return;
+    const std::unique_ptr<glib::ImageInfo> owned(info);
+    if (run.save.bitsPerPixel == 0) run.save.bitsPerPixel = info->bitsPerPixel != 0 ? info->bitsPerPixel : 24;
+    if (run.save.dpiX == 0.0) run.save.dpiX = info->dpiX;
+    if (run.save.dpiY == 0.0) run.save.dpiY = info->dpiY;
+}
+
+}  // namespace
+
+bool unite_files(BatchRun& run, glib::Film& film) {
+    BATCH_OPTIONS& batch = run.batch;
+    gen::string folder;
+    if (!prepare_destination(run, folder)) return false;
+
+    gen::string output;
+    if (!batch.dest_file.empty()) {
+        output = batch.dest_file;
+    } else {
+        std::string joined(folder.view());
+        joined += '\\';
+        joined += batch.unite_name.view();
+        output = replace_extension(joined, batch.out_ext.view());
+    }
+    sanitize_path(output);
+    if (!claim_output(run, output)) return false;
+    // An entry whose mask found nothing has no first file to take values from.
+    if (batch.files.empty()) {
+        run.writer.explain(batch.source_folder.view(), empty_search_reason(batch.source_folder.view(),
+                                                                           batch.source_pattern.view()) +
+                                                           "; nothing to unite");
+        return false;
+    }
+
+    std::vector<std::string> appended;
+    for (const gen::string* source : batch.files) {
+        run.writer.report(kMessageFileStart, file_name_of(source->view()));
+        if (!load_source(run, film, *source, true)) continue;
+        print_image_report(run.writer, source->view(), kMessageOk, batch.image_info != 0);
+        appended.emplace_back(source->view());
+    }
+    run_tasks(run, film);
+    run.save.firstSlide = 0;
+    run.save.slideCount = film.GetSlideCount();
+    run.writer.report(kMessageSaving);
+    take_source_values(run, film, batch.files[0]->c_str());
+    run.writer.report(kMessageSaving);
+
+    // No message follows the save; a failure is explained on standard error.
+    std::string reason;
+    const std::size_t result = run.results.written.size();
+    if (!write_result(run, film, output, reason)) {
+        run.writer.explain(output.view(), reason);
+        return false;
+    }
+    if (batch.remove_sources) {
+        for (const std::string& source : appended) run.results.note_source(source, result);
+    }
+    return true;
+}
+
+bool collage_files(BatchRun& run, glib::Film& film) {
+    const BATCH_OPTIONS& batch = run.batch;
+    const long long cells = static_cast<long long>(batch.collage_columns) * batch.collage_rows;
+    if (cells <= 0) return false;
+    gen::string folder;
+    if (!prepare_destination(run, folder)) return false;
+    if (batch.overwrite) {
+        delete_matching(folder.view(), "collage*" + std::string(batch.out_ext.view()));
+    }
+
+    glib::Film pages(nullptr, true);
+    glib::ProgressCallback callback = nullptr;
+    void* user_data = nullptr;
+    film.GetProgress(&callback, &user_data);
+    pages.SetProgress(callback, user_data);
+    const glib::ColourValue background = colour_value(batch.back_colour);
+    pages.SetBackground(background, 0, -1);
+
+    const auto file_count = static_cast<long long>(batch.files.size());
+    const std::size_t first_result = run.results.written.size();
+    std::vector<std::string> loaded;
+    bool any_written = false;
+    bool any_failed = false;
+    const auto note = [&](CollageResult result) {
+        any_written |= result == CollageResult::kWritten;
+        any_failed |= result == CollageResult::kFailed;
+    };
+
+    long long group = cells;
+    int next_page = 0;
+    for (long long start = 0; start < file_count; start += group) {
+        group = std::min(group, file_count - start);
+        std::unique_ptr<glib::Slide> collage;
+        bool pending = false;
+        take_collage_values(run, pages, *batch.files[static_cast<std::uint32_t>(start)]);
+        for (long long k = 0; k < group; ++k) {
+            const gen::string& source = *batch.files[static_cast<std::uint32_t>(start + k)];
+            if (pages.GetSlideCount() == 0) {
+                run.writer.report(kMessageFileStart, file_name_of(source.view()));
+                if (!load_source(run, pages, source, false)) continue;
+                loaded.emplace_back(source.view());
+                print_image_report(run.writer, source.view(), kMessageLoaded, batch.image_info != 0);
+                run_tasks(run, pages);
+            }
+            const int page_count = batch.separate_pages ? pages.GetSlideCount() : std::min(1, pages.GetSlideCount());
+
+            if (batch.collage_per_file != 0) {
+                for (int first = 0; first < page_count; first = static_cast<int>(std::min<long long>(first + cells, page_count))) {
+                    auto* slide = new glib::Slide(background);
+                    for (int page = first; page < std::min<long long>(first + cells, page_count); ++page) {
+                        slide->AppendLayer(first_layer_copy(pages, page, *slide));
+                    }
+                    note(write_one_collage(run, slide, film));
+                }
+                pages.Clear();
+                continue;
+            }
+
+            if (collage == nullptr) collage = std::make_unique<glib::Slide>(background);
+            while (collage->LayerCount() < cells && next_page < page_count) {
+                collage->AppendLayer(first_layer_copy(pages, next_page++, *collage));
+            }
+            if (collage->LayerCount() < cells) {
+                // The next file goes on filling this collage.
+                pending = true;
+                next_page = 0;
+                pages.Clear();
+                continue;
+            }
+            note(write_one_collage(run, collage.release(), film));
+            pending = false;
+            if (next_page < page_count) {
+                --k;  // the same file again for its remaining pages, without loading it anew
+            } else {
+                next_page = 0;
+                pages.Clear();
+            }
+        }
+        if (pending) note(write_one_collage(run, collage.release(), film));
+    }
+
+    if (batch.remove_sources && any_written && !any_failed) {
+        for (const std::string& source : loaded) run.results.note_source(source, first_result);
+    }
+    return any_written;
+}
+
+bool write_collage(BatchRun& run, glib::Slide* slide, glib::Film& film) {
+    return write_one_collage(run, slide, film) == CollageResult::kWritten;
+}
