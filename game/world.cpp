@@ -531,6 +531,7 @@ void extra_lives_step()
 
 void banner_step()
 {
+    world.banner_shown = !world.banner_done;
     if (world.banner_done)
         return;
     draw_banner();
@@ -557,7 +558,7 @@ void practice_step()
 
 bool banner_showing()
 {
-    return !world.banner_done;
+    return world.banner_shown || !world.banner_done;
 }
 
 // ---- pools ---------------------------------------------------------------------------

@@ -46,6 +46,7 @@ struct GameWorld {
     bool extra_life_given[EXTRA_LIFE_COUNT];
     int banner_timer;
     bool banner_done;        // the "Reprieve!" banner shows while this is off
+    bool banner_shown;       // it was drawn in this frame
 };
 
 struct Star {
@@ -95,6 +96,7 @@ void extra_lives_step();
 void banner_step();          // draws "Reprieve!"
 void practice_step();        // draws the practice message
 
+// While the banner shows, and in the frame that drew it last, Escape is ignored.
 bool banner_showing();
 
 // The pools' operations: each takes the first inactive object and does nothing when

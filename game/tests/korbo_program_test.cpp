@@ -123,7 +123,7 @@ TEST_F(GameProgram, WithoutNameFilesLogsEveryFallbackAndEndsWithCodeZero)
 
 TEST_F(GameProgram, EscapeIsIgnoredWhileTheBannerShows)
 {
-    EXPECT_EQ(run(70, "1-60 key=0x01\n", "55-70"), 0);
+    EXPECT_EQ(run(70, "1-61 key=0x01\n", "55-70"), 0);
     EXPECT_TRUE(dumped(70));
 }
 

@@ -280,10 +280,11 @@ TEST_F(GameRules, ExtraLivesComeOnceAboveEachMark)
 TEST_F(GameRules, BannerShowsInTheFirst61FramesAndAgainWhenDown)
 {
     hold_spaceship_back();
-    for (int frame = 1; frame <= 60; ++frame) {
+    for (int frame = 1; frame <= 61; ++frame) {
         game_frame();
         ASSERT_TRUE(banner_showing()) << "frame " << frame;
     }
+    EXPECT_TRUE(world.banner_done);
     game_frame();
     EXPECT_FALSE(banner_showing());
 
