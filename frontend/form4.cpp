@@ -14,10 +14,9 @@ Form4::Form4(FrontEnd& front_end) {
 
     const MakerContact& maker = front_end.settings().maker;
     const std::string invitation =
-        "Send a .zip file of your pictures and sounds, together with a screen shot of your game, to " +
-        maker.email +
-        ". We put combinations like yours on our web page, " + maker.web_page +
-        ", where others can download them, within three business days.";
+        "Send a .zip file of your pictures and sounds, together with a screen shot of your game, to\n" +
+        maker.email + "\n\nWithin three business days we put your combination on our web page\n" + maker.web_page +
+        "\nwhere others can download it.";
     QLabel* text = plain_label(QString::fromStdString(invitation), this, Qt::white);
     text->setObjectName("Label1");
     text->setFont(broadway_font(14.25));

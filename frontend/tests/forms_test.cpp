@@ -450,4 +450,85 @@ TEST_F(FormsTest, ExitClosesEveryForm) {
     EXPECT_FALSE(front_end().form2().isVisible());
 }
 
+namespace look {
+
+struct Caption {
+    const char* control;
+    const char* text;
+};
+
+struct FormLook {
+    const char* title;
+    QSize size;
+    QColor background;
+    std::vector<Caption> captions;
+};
+
+// Saved as <name>.png when SNAPDUEL_SCREENSHOT_DIR names a folder.
+void keep_screenshot(const QImage& shot, const char* name) {
+    const std::string folder = host::environment("SNAPDUEL_SCREENSHOT_DIR");
+    if (!folder.empty()) {
+        EXPECT_TRUE(shot.save(QString::fromStdString(folder + "/" + name + ".png")));
+    }
+}
+
+}  // namespace look
+
+// Titles, sizes, colours and captions as the user sees them, rendered offscreen.
+TEST_F(FormsTest, FormsLookAsDescribed) {
+    const look::FormLook form1_look = {
+        "Snapduel - Video Game Creation Software", {440, 425}, QColor(0, 128, 128),
+        {{"Label1", "World's most customizable arcade classic."}, {"Command3", "Play Game"},
+         {"Command4", "Use saved combination of pics and sound effects"},
+         {"Command2", "Choose own pics and sound effects/Create new combo"},
+         {"Command6", "Instructions, hints and fixes to common problems"},
+         {"Command9", "Put your combo of pics and sounds on the web to share with the world"}, {"Command1", "EXIT"}}};
+    const look::FormLook form2_look = {
+        "Choose your pictures and sound effects ", {713, 566}, QColor(128, 0, 0),
+        {{"Label1", "current selection"},
+         {"Label7", "Use .jpg, .gif, .bmp, .tif, .pcx, etc. format files for pictures .......see instructions for help"},
+         {"Command1", "Choose enemy"}, {"Command2", "Choose spaceship"}, {"Command3", "Choose fighter"},
+         {"Label6", "For best results use .wav files in 11.025 khz PCM format ......see instructions for help"},
+         {"Command4", "Choose fire sound"}, {"Command5", "Choose explosion sound"},
+         {"Command6", "Choose background music"}, {"Command9", "modify this .wav"}, {"Command8", "modify this .wav"},
+         {"Command11", "modify this .wav"}, {"Label11", "Name for High Score"}, {"Label12", "Name for reusable Combo "},
+         {"Command7", "Save combo and return to main menu"}, {"Command10", "Return without saving combo"}}};
+    const look::FormLook form6_look = {
+        "Choose existing saved combo", {400, 420}, QColor(64, 64, 64),
+        {{"Label1", "Click on one of your existing picture and sound combos"},
+         {"Command1", "Push here to refresh with newly created combo now visible"},
+         {"Command2", "Save selection and return to main menu"}}};
+    const look::FormLook form4_look = {
+        "Put your creation on our website for others to download", {600, 440}, QColor(0, 88, 0),
+        {{"Command1", "Return to main menu"}}};
+
+    // The editor with a chosen enemy and a sound, and the list with its files.
+    choose_in_editor("Command1", make_picture("cat.png", {"-size", "160x160", "radial-gradient:yellow-red"}));
+    choose_in_editor("Command4", game_ / "fire.wav");
+    front_end().form6().refresh();
+
+    const std::pair<QWidget*, const look::FormLook*> forms[] = {{&front_end().form1(), &form1_look},
+                                                                {&front_end().form2(), &form2_look},
+                                                                {&front_end().form6(), &form6_look},
+                                                                {&front_end().form4(), &form4_look}};
+    for (const auto& [form, expected] : forms) {
+        SCOPED_TRACE(form->objectName().toStdString());
+        front_end().show_form(form);
+        EXPECT_EQ(form->windowTitle().toStdString(), expected->title);
+        EXPECT_EQ(form->size(), expected->size);
+        for (const look::Caption& caption : expected->captions) {
+            QWidget* control = form->findChild<QWidget*>(caption.control);
+            ASSERT_NE(control, nullptr) << caption.control;
+            const auto* button = qobject_cast<QPushButton*>(control);
+            const auto* label = qobject_cast<QLabel*>(control);
+            EXPECT_EQ((button ? button->text() : label->text()).toStdString(), caption.text) << caption.control;
+        }
+        const QImage shot = form->grab().toImage();
+        EXPECT_EQ(shot.size(), expected->size);
+        EXPECT_EQ(QColor(shot.pixel(2, expected->size.height() - 3)), expected->background);
+        look::keep_screenshot(shot, form->objectName().toUtf8().constData());
+    }
+    EXPECT_NE(front_end().form4().findChild<QLabel*>("Label1")->text().indexOf("three business days"), -1);
+}
+
 }  // namespace
