@@ -6,6 +6,7 @@
 
 #include "game/keys.h"
 #include "game/platform.h"
+#include "game/shell.h"
 #include "game/test_drive.h"
 #include "game/world.h"
 #include "host/host.h"
@@ -27,14 +28,9 @@ int text_length(const char* text)
     return static_cast<int>(std::strlen(text));
 }
 
-// The title's pauses; a test run without waits skips them.
 void pause_ms(int milliseconds)
 {
-    if (test_drive_skips_wait())
-        return;
-    const std::uint64_t start = host::tick_count_ms();
-    while (host::tick_count_ms() - start < static_cast<std::uint64_t>(milliseconds)) {
-    }
+    wait_since(host::tick_count_ms(), milliseconds);
 }
 
 // One title text on the visible surface; false when Escape asks to end the title.

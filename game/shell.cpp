@@ -46,14 +46,6 @@ void show_frame()
     test_drive_dump_frame(frame_number, display_back_buffer());
 }
 
-void wait_frame_period()
-{
-    if (test_drive_skips_wait())
-        return;
-    while (host::tick_count_ms() - frame_start_tick < FRAME_PERIOD_MS) {
-    }
-}
-
 void check_escape()
 {
     const bool escape = platform_key_down_now(KEY_ESCAPE) || key_down(KEY_ESCAPE);
@@ -62,6 +54,14 @@ void check_escape()
 }
 
 }  // namespace
+
+void wait_since(std::uint64_t start_tick, int milliseconds)
+{
+    if (test_drive_skips_wait())
+        return;
+    while (host::tick_count_ms() - start_tick < static_cast<std::uint64_t>(milliseconds)) {
+    }
+}
 
 int game_init()
 {
@@ -100,6 +100,7 @@ int game_frame()
     clear_back_buffer();
     read_input_devices(frame_number);
 
+    // The world moves.
     player_state_step();
     if (world.state == GAME_OVER) {
         game_over_step();
@@ -111,6 +112,7 @@ int game_frame()
     stars_step();
     explosions_step();
 
+    // Back to front; the spaceship and its bomb move and draw in their own steps.
     draw_enemies();
     draw_shots();
     draw_player();
@@ -119,13 +121,14 @@ int game_frame()
     spaceship_step();
     bomb_step();
 
+    // Lives, the texts on top, the banner and the end of the practice round.
     extra_lives_step();
     draw_head_up_texts();
     banner_step();
     practice_step();
 
     show_frame();
-    wait_frame_period();
+    wait_since(frame_start_tick, FRAME_PERIOD_MS);
     check_escape();
     return 1;
 }
