@@ -11,4 +11,10 @@ game_folder="$drive_c/tallowmere/games"
 cmake --install "$build" --prefix "$game_folder" >/dev/null
 echo "Installed into $game_folder"
 cd "$game_folder"
-exec ./picmill -?
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
+  echo "No display is available (neither DISPLAY nor WAYLAND_DISPLAY is set), so Snapduel," >&2
+  echo "which opens windows, is not started. From a desktop session, start it with:" >&2
+  echo "  cd \"$game_folder\" && ./Snapduel" >&2
+  exit 1
+fi
+exec ./Snapduel
