@@ -377,6 +377,12 @@ TEST_F(FormsTest, PlayNeedsACombinationChosenInThisRun) {
     EXPECT_TRUE(eventually([&] { return fs::exists(game_ / "debugfile.txt"); }));
     EXPECT_EQ(game_file("namefile"), "Player One");
     EXPECT_EQ(dialogs_.messages.size(), 2u);
+
+    // A launcher that is not there is reported.
+    fs::remove(game_ / "rp");
+    click(menu, "Command3");
+    EXPECT_EQ(dialogs_.messages.back(),
+              "The game could not be started: " + (game_ / "rp").string() + " did not run.");
 }
 
 TEST_F(FormsTest, SaveChecksAndUnusableComboNames) {
@@ -406,6 +412,16 @@ TEST_F(FormsTest, SaveChecksAndUnusableComboNames) {
     click(editor, "Command7");
     EXPECT_EQ(dialogs_.messages, expected);
     EXPECT_TRUE(fs::exists(game_ / "Zoë's best $(x); `id` duel.combo"));
+    EXPECT_EQ(game_file("forkorbo.ini"), "Zoë's best $(x); `id` duel.combo\r\n");
+
+    // A combination file that cannot be written is reported; the editor stays in front
+    // and the earlier choice stays.
+    click(front_end().form1(), "Command2");
+    fs::create_directories(game_ / "blocked.combo");
+    type_into("Text2", "blocked");
+    click(editor, "Command7");
+    EXPECT_EQ(dialogs_.messages.back(), "The combo could not be saved as C:\\tallowmere\\games\\blocked.combo");
+    EXPECT_TRUE(in_front(&editor));
     EXPECT_EQ(game_file("forkorbo.ini"), "Zoë's best $(x); `id` duel.combo\r\n");
 }
 
