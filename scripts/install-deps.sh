@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev
   libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev
   imagemagick netpbm libjpeg-turbo-progs
+  desktop-file-utils
 )
 
 missing=()
