@@ -438,7 +438,13 @@ TEST_F(FormsTest, ReturningKeepsTheEditorsState) {
     EXPECT_TRUE(in_front(&editor));
     EXPECT_EQ(text(editor, "Label10"), host::windows_form((game_ / "thrust.wav").string()));
     EXPECT_EQ(text(editor, "Text1"), "Ann");
-    EXPECT_FALSE(fs::exists(game_ / "forkorbo.ini") && game_file("forkorbo.ini") != "dozadaruz_odavizov.combo\r\n");
+    EXPECT_EQ(game_file("forkorbo.ini"), "dozadaruz_odavizov.combo\r\n");
+
+    click(menu, "Command9");
+    EXPECT_TRUE(in_front(&front_end().form4()));
+    click(front_end().form4(), "Command1");
+    EXPECT_TRUE(in_front(&menu));
+    EXPECT_TRUE(front_end().form4().isVisible());
 }
 
 // The sound editor gets the label's file as one argument: "touch" creates exactly it.
