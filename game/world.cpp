@@ -45,43 +45,33 @@ constexpr int BOMB_SIZE = 18;
 constexpr int BOMB_OFFSET = 56;
 constexpr int BOMB_SPEED = 17;
 
+// The enemy kinds: size, strength at birth, damage on contact and the size of the
+// explosion when hit or touching the fighter.
 struct EnemyKind {
     int size;
-    int damage_practice;
-    int damage_normal;
+    int strength, strength_spread;        // strength + rand % spread; no draw for spread 0
+    int damage_practice, damage_normal;   // added to them_percent
+    int blast_width, blast_width_spread, blast_height, blast_height_spread;
 };
 
-constexpr EnemyKind ENEMY_KINDS[3] = {{96, 50, 101}, {32, 10, 26}, {12, 10, 17}};
+constexpr EnemyKind ENEMY_KINDS[3] = {
+    {96, 100, 100, 50, 101, 68, 12, 54, 10},
+    {32, 40, 30, 10, 26, 52, 10, 44, 8},
+    {12, 10, 0, 10, 17, 30, 8, 27, 6},
+};
 
 LoadedBitmap picture;
 
-int birth_strength(int kind)
+int vary(int base, int spread)
 {
-    switch (kind) {
-    case 0: return 100 + std::rand() % 100;
-    case 1: return 40 + std::rand() % 30;
-    default: return 10;
-    }
+    return spread ? base + std::rand() % spread : base;
 }
 
-// The explosion of an enemy hit or touching the player, sized by its kind.
 void explode_enemy(const Bob& enemy, int x, int y)
 {
-    int width, height;
-    switch (enemy.values[ENEMY_KIND]) {
-    case 0:
-        width = 68 + std::rand() % 12;
-        height = 54 + std::rand() % 10;
-        break;
-    case 1:
-        width = 52 + std::rand() % 10;
-        height = 44 + std::rand() % 8;
-        break;
-    default:
-        width = 30 + std::rand() % 8;
-        height = 27 + std::rand() % 6;
-        break;
-    }
+    const EnemyKind& kind = ENEMY_KINDS[enemy.values[ENEMY_KIND]];
+    const int width = vary(kind.blast_width, kind.blast_width_spread);
+    const int height = vary(kind.blast_height, kind.blast_height_spread);
     start_explosion(x, y, width, height, enemy.vx >> 1, enemy.vy >> 1);
 }
 
@@ -96,9 +86,10 @@ Bob* take_enemy_slot()
 
 void give_kind(Bob& enemy, int kind)
 {
+    const EnemyKind& table = ENEMY_KINDS[kind];
     enemy.values[ENEMY_KIND] = kind;
-    enemy.values[ENEMY_SIZE] = ENEMY_KINDS[kind].size;
-    enemy.values[ENEMY_STRENGTH] = birth_strength(kind);
+    enemy.values[ENEMY_SIZE] = table.size;
+    enemy.values[ENEMY_STRENGTH] = vary(table.strength, table.strength_spread);
 }
 
 bool touches_player(const Bob& object, int width, int height)

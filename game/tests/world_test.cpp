@@ -479,6 +479,43 @@ TEST_F(GameRules, SetUpMakesThePoolsInactiveWithTheirSizes)
     }
 }
 
+TEST_F(GameRules, SpawnedEnemiesAndTheirExplosionsAreSizedByKind)
+{
+    const struct {
+        int size, least_strength, most_strength;
+        int least_width, most_width, least_height, most_height;
+    } kinds[] = {{96, 100, 199, 68, 79, 54, 63}, {32, 40, 69, 52, 61, 44, 51}, {12, 10, 10, 30, 37, 27, 32}};
+    int seen[3] = {};
+    for (int round = 0; round < 10; ++round) {
+        fresh_world();
+        for (int i = 0; i < ENEMY_COUNT; ++i)
+            spawn_enemy();
+        for (const Bob& enemy : enemies) {
+            const int kind = enemy.values[ENEMY_KIND];
+            ASSERT_GE(kind, 0);
+            ASSERT_LE(kind, 2);
+            ++seen[kind];
+            EXPECT_EQ(enemy.values[ENEMY_SIZE], kinds[kind].size);
+            EXPECT_GE(enemy.values[ENEMY_STRENGTH], kinds[kind].least_strength);
+            EXPECT_LE(enemy.values[ENEMY_STRENGTH], kinds[kind].most_strength);
+            EXPECT_EQ(enemy.y, -128);
+            EXPECT_GE(enemy.vy, 1);
+            EXPECT_LE(enemy.vy, 2);
+        }
+        for (int kind = 0; kind < 3; ++kind) {
+            explosions[0].state = 0;
+            const Bob& enemy = enemy_on_player(0, kind, 10);
+            enemies_step();
+            EXPECT_GE(explosions[0].values[DRAWN_WIDTH], kinds[kind].least_width);
+            EXPECT_LE(explosions[0].values[DRAWN_WIDTH], kinds[kind].most_width);
+            EXPECT_GE(explosions[0].values[DRAWN_HEIGHT], kinds[kind].least_height);
+            EXPECT_LE(explosions[0].values[DRAWN_HEIGHT], kinds[kind].most_height);
+            EXPECT_EQ(enemy.state, 0);
+        }
+    }
+    EXPECT_GT(seen[0] * seen[1] * seen[2], 0);
+}
+
 TEST_F(GameRules, FreeObjectsAreTakenFromTheStartOfEachPool)
 {
     for (int i = 0; i < ENEMY_COUNT; ++i)
