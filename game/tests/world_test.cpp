@@ -484,7 +484,9 @@ TEST_F(GameRules, SpawnedEnemiesAndTheirExplosionsAreSizedByKind)
     const struct {
         int size, least_strength, most_strength;
         int least_width, most_width, least_height, most_height;
-    } kinds[] = {{96, 100, 199, 68, 79, 54, 63}, {32, 40, 69, 52, 61, 44, 51}, {12, 10, 10, 30, 37, 27, 32}};
+    } kinds[] = {{96, 100, 199, 68, 79, 54, 63},
+                 {32, 40, 69, 52, 61, 44, 51},
+                 {12, 10, 10, 30, 37, 27, 32}};
     int seen[3] = {};
     for (int round = 0; round < 10; ++round) {
         fresh_world();
