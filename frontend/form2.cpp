@@ -110,7 +110,7 @@ Form2::Form2(FrontEnd& front_end) : front_end_(front_end) {
         const PictureLayout& layout = kPictureLayout[i];
         PictureRow& row = pictures_[i];
         row.label = entry_label(layout.label, {8, layout.top, 408, 26}, this);
-        row.dialog_title = layout.caption;
+        row.dialog = {layout.caption, kPictureFilter, {}};
         row.preview = new QLabel(this);
         row.preview->setObjectName(layout.preview);
         row.preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -130,7 +130,7 @@ Form2::Form2(FrontEnd& front_end) : front_end_(front_end) {
         const SoundLayout& layout = kSoundLayout[i];
         SoundRow& row = sounds_[i];
         row.label = entry_label(layout.label, {8, layout.top, 272, 26}, this);
-        row.dialog_title = layout.caption;
+        row.dialog = {layout.caption, kSoundFilter, {}};
         QPushButton* modify = command_button(layout.modify_command, "modify this .wav", sans_serif_font(8.25),
                                              {288, layout.top - 2, 128, 30}, this);
         QPushButton* choose =
@@ -169,9 +169,11 @@ const std::string& Form2::picture_path(PictureRole role) const {
     return pictures_[static_cast<std::size_t>(role)].bmp_path;
 }
 
-std::string Form2::chosen_file(const QString& dialog_title, const QString& filter) {
-    const QString chosen = front_end_.dialogs().choose_file(this, dialog_title, filter);
-    return chosen.isEmpty() ? std::string() : host::windows_form(chosen.toStdString());
+std::string Form2::chosen_file(FileDialog& dialog) {
+    const QString chosen = front_end_.dialogs().choose_file(this, dialog.title, dialog.filter, dialog.last_choice);
+    if (chosen.isEmpty()) return {};
+    dialog.last_choice = chosen;
+    return host::windows_form(chosen.toStdString());
 }
 
 std::string Form2::text_of(const QLabel* label) const { return label->text().toStdString(); }
@@ -180,7 +182,7 @@ std::string Form2::text_of(const QLabel* label) const { return label->text().toS
 // before stays done.
 void Form2::choose_picture(PictureRole role) {
     PictureRow& row = pictures_[static_cast<std::size_t>(role)];
-    const std::string chosen_path = chosen_file(row.dialog_title, kPictureFilter);
+    const std::string chosen_path = chosen_file(row.dialog);
     row.label->setText(QString::fromStdString(chosen_path));
     if (chosen_path.empty()) return;
     const std::string file_name = file_name_of(chosen_path);
@@ -209,7 +211,7 @@ void Form2::pause_for_converter() {
 }
 
 void Form2::choose_sound(SoundRow& sound) {
-    sound.label->setText(QString::fromStdString(chosen_file(sound.dialog_title, kSoundFilter)));
+    sound.label->setText(QString::fromStdString(chosen_file(sound.dialog)));
 }
 
 void Form2::modify_sound(const SoundRow& sound) {

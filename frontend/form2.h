@@ -25,15 +25,21 @@ public:
     const std::string& picture_path(PictureRole role) const;
 
 private:
+    // Each role's own file-open dialog, which remembers the file it gave last.
+    struct FileDialog {
+        QString title;
+        QString filter;
+        QString last_choice;
+    };
     struct PictureRow {
         QLabel* label;
         QLabel* preview;
-        QString dialog_title;
+        FileDialog dialog;
         std::string bmp_path;
     };
     struct SoundRow {
         QLabel* label;
-        QString dialog_title;
+        FileDialog dialog;
     };
 
     void choose_picture(PictureRole role);
@@ -42,7 +48,8 @@ private:
     void save_combination();
     // The pause after starting the converter: the editor takes no input meanwhile.
     void pause_for_converter();
-    std::string chosen_file(const QString& dialog_title, const QString& filter);
+    // The Windows form of the file the dialog gives; empty when it is cancelled.
+    std::string chosen_file(FileDialog& dialog);
     std::string text_of(const QLabel* label) const;
 
     FrontEnd& front_end_;

@@ -5,8 +5,9 @@
 
 namespace frontend {
 
-QString WindowDialogs::choose_file(QWidget* parent, const QString& title, const QString& filter) {
-    return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+QString WindowDialogs::choose_file(QWidget* parent, const QString& title, const QString& filter,
+                                   const QString& start) {
+    return QFileDialog::getOpenFileName(parent, title, start, filter);
 }
 
 void WindowDialogs::show_message(QWidget* parent, const QString& text) {

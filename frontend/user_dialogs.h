@@ -11,15 +11,18 @@ namespace frontend {
 class UserDialogs {
 public:
     virtual ~UserDialogs() = default;
-    // The chosen file's host path; empty when the dialog is cancelled.
-    virtual QString choose_file(QWidget* parent, const QString& title, const QString& filter) = 0;
+    // The chosen file's host path; empty when the dialog is cancelled. The dialog opens
+    // on `start`, the file it gave last time (empty the first time).
+    virtual QString choose_file(QWidget* parent, const QString& title, const QString& filter,
+                                const QString& start) = 0;
     virtual void show_message(QWidget* parent, const QString& text) = 0;
 };
 
 // The toolkit's own file-open dialog and message box.
 class WindowDialogs : public UserDialogs {
 public:
-    QString choose_file(QWidget* parent, const QString& title, const QString& filter) override;
+    QString choose_file(QWidget* parent, const QString& title, const QString& filter,
+                        const QString& start) override;
     void show_message(QWidget* parent, const QString& text) override;
 };
 

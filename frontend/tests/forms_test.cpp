@@ -49,8 +49,9 @@ void start_application() {
 // Answers the file dialogs from a queue and keeps the messages shown.
 class ScriptedDialogs : public UserDialogs {
 public:
-    QString choose_file(QWidget*, const QString& title, const QString&) override {
+    QString choose_file(QWidget*, const QString& title, const QString&, const QString& start) override {
         titles.push_back(title.toStdString());
+        starts.push_back(start.toStdString());
         if (answers.empty()) {
             ADD_FAILURE() << "no answer for the dialog " << title.toStdString();
             return {};
@@ -63,6 +64,7 @@ public:
 
     std::deque<QString> answers;
     std::vector<std::string> titles;
+    std::vector<std::string> starts;
     std::vector<std::string> messages;
 };
 
@@ -431,6 +433,12 @@ TEST_F(FormsTest, ReturningKeepsTheEditorsState) {
     Form2& editor = front_end().form2();
     choose_in_editor("Command6", game_ / "thrust.wav");
     type_into("Text1", "Ann");
+    // Each role's dialog opens on the file it gave last; a cancel keeps that.
+    choose_in_editor("Command5", "");
+    choose_in_editor("Command6", "");
+    choose_in_editor("Command6", game_ / "thrust.wav");
+    EXPECT_EQ(dialogs_.starts, (std::vector<std::string>{"", "", (game_ / "thrust.wav").string(),
+                                                         (game_ / "thrust.wav").string()}));
     click(editor, "Command10");
     EXPECT_TRUE(in_front(&menu));
     EXPECT_TRUE(editor.isVisible());
