@@ -105,6 +105,12 @@ class Film {
     bool Crop(int left, int top, int width, int height, int first, int count);
     bool Stretch(int width, int height, bool smooth, bool keepProportions, int first,
                  int count);
+    // Rotate (rotate.cpp) turns every slide by the angle in degrees, growing it to the
+    // bounding box; Mirror (mirror.cpp) turns it upside down and/or swaps left and
+    // right. False for an empty film or range, no flag for Mirror, a slide that fails or
+    // a stop.
+    bool Rotate(double angle, bool interpolate, int first, int count);
+    bool Mirror(bool vertical, bool horizontal, int first, int count);
 
     void SetProgress(ProgressCallback callback, void* userData);
     void GetProgress(ProgressCallback* callback, void** userData) const;

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 
 #include "imaging/image_buffer.h"
 #include "imaging/layer.h"
+#include "imaging/slide.h"
 
 namespace glib::testing {
 
@@ -77,6 +79,19 @@ inline Layer* PictureLayer(int bits, int width, int height,
 
 inline std::uint32_t Word(RGB32 pixel) {
     return static_cast<std::uint32_t>(pixel.a) << 24 | pixel.r << 16 | pixel.g << 8 | pixel.b;
+}
+
+inline RGB32 PixelOf(std::uint32_t word) {
+    return RGB32{static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
+                 static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)};
+}
+
+// A slide over the background holding the layers, bottom first.
+inline Slide* SlideWith(std::initializer_list<Layer*> layers,
+                        ColourValue background = kDefaultBackground) {
+    auto* slide = new Slide(background);
+    for (Layer* layer : layers) slide->AppendLayer(layer);
+    return slide;
 }
 
 }  // namespace glib::testing

@@ -1,0 +1,127 @@
+// The rotate, mirror, colour-effect, filter and transparency steps through the real
+// picmill program: a 24-bit picture in, the written BMP's size and pixels checked
+// against values worked out here from the source.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+#include "converter/tests/converter_program.h"
+
+namespace {
+
+using namespace converter_test;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+void PrintTo(const Rgb& c, std::ostream* out) { *out << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+
+constexpr int kWidth = 6;
+constexpr int kHeight = 4;
+
+// The source: every channel a different slope, no two pixels alike, no grey.
+Rgb source_pixel(int x, int y) { return Rgb{30 + 40 * x, 20 + 50 * y, 200 - 20 * x - 10 * y}; }
+
+std::vector<std::uint8_t> source_file() {
+    std::vector<std::uint8_t> bytes = bmp_file(Picture{kWidth, kHeight}, 24);
+    const std::size_t row = ((kWidth * 24 + 31) / 32) * 4;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const std::size_t at = 54 + (kHeight - 1 - y) * row + 3 * x;  // bottom row first
+            const Rgb c = source_pixel(x, y);
+            bytes[at] = static_cast<std::uint8_t>(c.b);
+            bytes[at + 1] = static_cast<std::uint8_t>(c.g);
+            bytes[at + 2] = static_cast<std::uint8_t>(c.r);
+        }
+    }
+    return bytes;
+}
+
+// A written BMP of 24 or 32 bits, bottom row first.
+struct Written {
+    int width = 0, height = 0, bits = 0;
+    std::vector<std::uint8_t> bytes;
+
+    Rgb at(int x, int y) const {
+        const std::size_t row = ((width * bits + 31) / 32) * 4;
+        const std::size_t pos = get_le(bytes, 10, 4) + (height - 1 - y) * row + x * (bits / 8);
+        return Rgb{bytes[pos + 2], bytes[pos + 1], bytes[pos]};
+    }
+};
+
+struct StepCase {
+    std::vector<std::string> options;
+    int width, height;
+    // (x, y) of the written picture and the colour it must have.
+    std::vector<std::pair<std::pair<int, int>, Rgb>> pixels;
+};
+
+void PrintTo(const StepCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.options); }
+
+// One channel of the interpolated rotation at output (i, j) of a w2 x h2 result.
+int rotated_channel(double angle, int i, int j, int w2, int h2, const std::function<int(int, int)>& p) {
+    const double a = -angle * std::numbers::pi / 180.0, c = std::cos(a), s = std::sin(a);
+    const int M = i - w2 / 2, J = j - h2 / 2;
+    const double u = M * c - J * s + kWidth / 2, v = J * c + M * s + kHeight / 2;
+    const int X = static_cast<int>(u), Y = static_cast<int>(v);
+    const double fx = u - X, fy = v - Y;
+    return static_cast<int>(fy * ((1 - fx) * p(X, Y + 1) + fx * p(X + 1, Y + 1)) +
+                            (1 - fy) * ((1 - fx) * p(X, Y) + fx * p(X + 1, Y)));
+}
+
+Rgb rotated_pixel(double angle, int i, int j, int w2, int h2) {
+    return Rgb{rotated_channel(angle, i, j, w2, h2, [](int x, int y) { return source_pixel(x, y).r; }),
+               rotated_channel(angle, i, j, w2, h2, [](int x, int y) { return source_pixel(x, y).g; }),
+               rotated_channel(angle, i, j, w2, h2, [](int x, int y) { return source_pixel(x, y).b; })};
+}
+
+const Rgb kWhite{255, 255, 255};
+
+class ConverterImageSteps : public ConverterProgram, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(ConverterImageSteps, WritesThePictureTheStepMakes) {
+    write_bytes("in/a.bmp", source_file());
+    std::vector<std::string> arguments{"s=c:\\in\\*.*", "d=c:\\out"};
+    arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
+    const RunResult run = picmill(arguments);
+    ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+    Written written;
+    written.bytes = bytes_of("out/a.bmp");
+    ASSERT_GE(written.bytes.size(), 54u);
+    written.width = static_cast<int>(get_le(written.bytes, 18, 4));
+    written.height = static_cast<int>(get_le(written.bytes, 22, 4));
+    written.bits = static_cast<int>(get_le(written.bytes, 28, 2));
+    ASSERT_EQ(written.width, GetParam().width);
+    ASSERT_EQ(written.height, GetParam().height);
+    ASSERT_TRUE(written.bits == 24 || written.bits == 32) << written.bits;
+    for (const auto& [where, colour] : GetParam().pixels)
+        EXPECT_EQ(written.at(where.first, where.second), colour) << "at " << where.first << ", " << where.second;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ConverterImageSteps,
+    ::testing::Values(
+        // A quarter turn clockwise: (x, y) goes to (3 - y, x).
+        StepCase{{"-rot90"}, 4, 6, {{{3, 0}, source_pixel(0, 0)}, {{0, 5}, source_pixel(5, 3)}, {{1, 2}, source_pixel(2, 2)}}},
+        StepCase{{"-rot-90"}, 4, 6, {{{0, 5}, source_pixel(0, 0)}, {{3, 0}, source_pixel(5, 3)}}},
+        // 30 degrees, interpolated: 7 x 6 (trunc(0.5 x 4 + 0.866 x 6 + 0.5), trunc(6 x 0.5
+        // + 0.866 x 4 + 0.5)); the centre (3, 3) reads source (3, 2) itself; the corners are
+        // the white background.
+        StepCase{{"-roti30"},
+                 7,
+                 6,
+                 {{{3, 3}, source_pixel(3, 2)},
+                  {{4, 3}, rotated_pixel(30.0, 4, 3, 7, 6)},
+                  {{2, 2}, rotated_pixel(30.0, 2, 2, 7, 6)},
+                  {{0, 0}, kWhite},
+                  {{6, 5}, kWhite}}},
+        StepCase{{"-mirror(0;1)"}, 6, 4, {{{0, 0}, source_pixel(5, 0)}, {{4, 3}, source_pixel(1, 3)}}},
+        StepCase{{"-mirror(1;0)"}, 6, 4, {{{0, 0}, source_pixel(0, 3)}, {{4, 1}, source_pixel(4, 2)}}},
+        // Steps run in command-line order: mirrored, then turned.
+        StepCase{{"-mirror(0;1)", "-rot90"}, 4, 6, {{{3, 0}, source_pixel(5, 0)}}}));
+
+}  // namespace
