@@ -292,6 +292,24 @@ TEST_F(FormsTest, FailedChoicesAreSilent) {
     EXPECT_EQ(dialogs_.messages, std::vector<std::string>{"Please enter fighter file name before saving combo"});
 }
 
+// A converter still busy after the pause: the path is recorded, the preview stays empty,
+// the picture arrives later and the editor goes on answering.
+TEST_F(FormsTest, SlowConverterLeavesThePreviewEmpty) {
+    const fs::path picmill = fs::read_symlink(game_ / "picmill");
+    fs::remove(game_ / "picmill");
+    std::ofstream(game_ / "picmill") << "#!/bin/sh\nsleep 2\nexec '" << picmill.string() << "' \"$@\"\n";
+    fs::permissions(game_ / "picmill", fs::perms::owner_all);
+
+    Form2& editor = front_end().form2();
+    choose_in_editor("Command3", make_picture("late.png", {"-size", "50x50", "xc:orange"}));
+    EXPECT_EQ(editor.picture_path(PictureRole::fighter), "C:\\tallowmere\\games\\late.bmp");
+    EXPECT_TRUE(editor.findChild<QLabel*>("Picture3")->pixmap().isNull());
+    EXPECT_FALSE(fs::exists(game_ / "late.bmp"));
+    click(editor, "Command7");
+    EXPECT_EQ(dialogs_.messages, std::vector<std::string>{"Please enter enemy file name before saving combo"});
+    EXPECT_TRUE(converted("late.bmp"));
+}
+
 // Make a combination in the editor, save it, find it in the list after a refresh, and
 // play it: the launcher writes the name files and starts the game.
 TEST_F(FormsTest, SavedCombinationIsListedAfterRefreshAndPlayed) {
