@@ -48,6 +48,14 @@ bool mirror_step(glib::Film& film, void* params) {
     return glib::MirrorStep(film, mirror.vertical != 0, mirror.horizontal != 0);
 }
 
+// The effect number, then its parameters; the record holds at least four values.
+bool colour_effect_step(glib::Film& film, void* params) {
+    static_assert(kColourEffectMinValues >= 4);
+    const auto* numbers = static_cast<const double*>(params);
+    const glib::ColourEffectParameters parameters{{numbers[1], numbers[2], numbers[3]}};
+    return glib::ColorEffectStep(film, numbers[0], parameters);
+}
+
 }  // namespace
 
 // Each step calls an image operation of the film; a kind whose operation is not part
@@ -64,8 +72,9 @@ StepFunction step_function(StepKind kind) {
         return rotate_step;
     case StepKind::Mirror:
         return mirror_step;
+    case StepKind::ColorEffect:
+        return colour_effect_step;
     case StepKind::Filter:          // neighbourhood filters
-    case StepKind::ColorEffect:     // colour effects
     case StepKind::PaletteFile:     // palette files
     case StepKind::ToTransparent:   // colour transparency
     case StepKind::NoTransparency:  // laying over the background

@@ -19,6 +19,7 @@ namespace glib {
 
 class Film;
 class Metafile;
+struct ColourEffectParameters;
 
 // The film's state; its format manager comes first.
 struct FilmBody : FilterManager {
@@ -111,6 +112,10 @@ class Film {
     // a stop.
     bool Rotate(double angle, bool interpolate, int first, int count);
     bool Mirror(bool vertical, bool horizontal, int first, int count);
+    // ColorEffect (colour_effects.cpp) applies effect 0..7 with its parameters to every
+    // layer of every slide once. False for an empty film or range or a stop.
+    bool ColorEffect(int effect, const ColourEffectParameters& parameters, int first,
+                     int count);
 
     void SetProgress(ProgressCallback callback, void* userData);
     void GetProgress(ProgressCallback* callback, void** userData) const;

@@ -15,4 +15,11 @@ bool MirrorStep(Film& film, bool vertical, bool horizontal) {
     return film.Mirror(vertical, horizontal, 0, -1);
 }
 
+bool ColorEffectStep(Film& film, double number, const ColourEffectParameters& parameters) {
+    if (!std::isfinite(number) || number <= -2.0 || number >= 8.0) return false;
+    const int effect = static_cast<int>(number);
+    if (effect < kBrightness) return false;  // -1: no effect
+    return film.ColorEffect(effect, parameters, 0, -1);
+}
+
 }  // namespace glib

@@ -2,6 +2,7 @@
 // film, with their values as the command line gives them.
 #pragma once
 
+#include "imaging/colour_effects.h"
 #include "imaging/film.h"
 
 namespace glib {
@@ -13,5 +14,9 @@ bool RotateStep(Film& film, double angle, bool interpolate);
 // Turns every slide upside down (vertical) and/or swaps its left and right
 // (horizontal). False when neither is asked for or the film is empty.
 bool MirrorStep(Film& film, bool vertical, bool horizontal);
+
+// Applies colour effect `number` (truncated toward zero) to every slide. False for the
+// number -1, one outside 0..7 or not a finite number, and an empty film.
+bool ColorEffectStep(Film& film, double number, const ColourEffectParameters& parameters);
 
 }  // namespace glib

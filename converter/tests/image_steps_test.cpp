@@ -122,6 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{{"-mirror(0;1)"}, 6, 4, {{{0, 0}, source_pixel(5, 0)}, {{4, 3}, source_pixel(1, 3)}}},
         StepCase{{"-mirror(1;0)"}, 6, 4, {{{0, 0}, source_pixel(0, 3)}, {{4, 1}, source_pixel(4, 2)}}},
         // Steps run in command-line order: mirrored, then turned.
-        StepCase{{"-mirror(0;1)", "-rot90"}, 4, 6, {{{3, 0}, source_pixel(5, 0)}}}));
+        StepCase{{"-mirror(0;1)", "-rot90"}, 4, 6, {{{3, 0}, source_pixel(5, 0)}}},
+        // Brightness 40: (30, 20, 200) + 40; red 230 at x = 5 stops at 255.
+        StepCase{{"-coleff(0;40)"}, 6, 4, {{{0, 0}, Rgb{70, 60, 240}}, {{5, 3}, Rgb{255, 210, 110}}}},
+        StepCase{{"-coleff(5)"}, 6, 4, {{{1, 2}, Rgb{255 - 70, 255 - 120, 255 - 160}}}}));
 
 }  // namespace
