@@ -55,6 +55,21 @@ bool delete_file(std::string_view path) {
     return !mapped.empty() && unlink(mapped.c_str()) == 0;
 }
 
+bool create_folder_path(std::string_view path) {
+    const std::string mapped = map_path(path);
+    if (mapped.empty()) return false;
+    std::error_code error;
+    std::filesystem::create_directories(mapped, error);
+    struct stat info;
+    return stat(mapped.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool make_writable(std::string_view path) {
+    struct stat info;
+    if (!stat_mapped(path, info)) return false;
+    return chmod(map_path(path).c_str(), info.st_mode | S_IWUSR) == 0;
+}
+
 bool same_file(std::string_view a, std::string_view b) {
     struct stat first, second;
     return stat_mapped(a, first) && stat_mapped(b, second) && first.st_dev == second.st_dev &&

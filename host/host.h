@@ -42,6 +42,10 @@ bool is_readable(std::string_view path);
 bool is_writable(std::string_view path);
 bool create_folder(std::string_view path);   // one level; true when created
 bool delete_file(std::string_view path);     // a file, not a folder
+// Creates the folder and every missing level above it; true when the folder exists then.
+bool create_folder_path(std::string_view path);
+// Gives the file's owner the right to write it, as clearing the read-only attribute does.
+bool make_writable(std::string_view path);
 // Whether the two paths name one and the same existing file (links followed).
 bool same_file(std::string_view a, std::string_view b);
 
@@ -101,6 +105,13 @@ std::string program_folder();
 
 // The value of an environment variable, empty when unset.
 std::string environment(const char* name);
+
+// The host's stand-in for the Windows folder, where the installer leaves the Start-menu
+// group file: a folder of the package's own in the user's configuration folder
+// ($XDG_CONFIG_HOME, else ~/.config), "tallowmere/windows". Host form; not created here.
+std::string windows_folder();
+// The user's data folder ($XDG_DATA_HOME, else ~/.local/share), where menu entries go.
+std::string user_data_folder();
 
 // ---- memory ------------------------------------------------------------------------------
 

@@ -38,6 +38,21 @@ std::string environment(const char* name) {
     return value != nullptr ? value : "";
 }
 
+namespace {
+
+// An XDG base folder: the variable's absolute path, else the fallback below the home folder.
+std::string base_folder(const char* variable, const char* below_home) {
+    const std::string value = environment(variable);
+    if (!value.empty() && value.front() == '/') return value;
+    return environment("HOME") + "/" + below_home;
+}
+
+}  // namespace
+
+std::string windows_folder() { return base_folder("XDG_CONFIG_HOME", ".config") + "/tallowmere/windows"; }
+
+std::string user_data_folder() { return base_folder("XDG_DATA_HOME", ".local/share"); }
+
 int start_program(const std::string& program, const std::vector<std::string>& arguments,
                   std::string_view working_folder) {
     if (program.empty()) return -1;
