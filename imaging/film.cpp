@@ -118,8 +118,11 @@ bool Film::ConvertLayer(int bits, int slideIndex, int layerIndex) {
     if (layer == nullptr) return false;
     layer->image.progress = body_->progress;
     layer->image.progressData = body_->progressData;
-    if (bits != 32) return false;  // 8 bits: the colour reduction's conversion
-    if (!layer->ToRGB32()) return false;
+    if (bits == 32) {
+        if (!layer->ToRGB32()) return false;
+    } else if (bits != 8 || !layer->ConvertTo8()) {
+        return false;
+    }
     layer->parent->stale = 1;
     return true;
 }

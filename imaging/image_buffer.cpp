@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "colour/quantize.h"
 #include "imaging/metafile.h"
 
 namespace glib {
@@ -161,8 +162,15 @@ bool ImageBuffer::ToRGB32(double resolutionForWidth, double resolutionForHeight)
 
 bool ImageBuffer::ConvertTo(int newBits, double resolutionForWidth,
                             double resolutionForHeight) {
-    if (newBits == 32) return ToRGB32(resolutionForWidth, resolutionForHeight);
-    if (newBits != 0) return false;
+    switch (newBits) {
+        case 32: return ToRGB32(resolutionForWidth, resolutionForHeight);
+        case 24: return ConvertTo24(*this, resolutionForWidth, resolutionForHeight);
+        case 8: return ConvertTo8(*this, true, resolutionForWidth, resolutionForHeight);
+        case 4:
+        case 1: return ConvertToIndexed(*this, newBits, resolutionForWidth, resolutionForHeight);
+        case 0: break;
+        default: return false;
+    }
     if (bits == 0) return true;
     if (pixels == nullptr || !ToRGB32(resolutionForWidth, resolutionForHeight)) return false;
     const MetafileRect frame{

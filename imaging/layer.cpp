@@ -57,4 +57,10 @@ bool Layer::ToRGB32() {
     return image.ToRGB32(forWidth, forHeight);
 }
 
+bool Layer::ConvertTo8() {
+    const double forWidth = parent != nullptr ? parent->dpiY : 72.0;
+    const double forHeight = parent != nullptr ? parent->dpiX : 72.0;
+    return image.ConvertTo(8, forWidth, forHeight);
+}
+
 }  // namespace glib

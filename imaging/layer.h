@@ -35,6 +35,10 @@ class Layer {
     // Brings the image to 32 bits with the slide's resolutions (72.0 without a slide).
     bool ToRGB32();
 
+    // Brings the image to 8-bit indices (colour reduction), the slide's resolutions
+    // drawing a metafile.
+    bool ConvertTo8();
+
     gen::basic_string<char> name;
     gen::basic_string<char> secondName;
     std::uint8_t visible = 1;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -236,8 +237,17 @@ TEST_F(ImagingFilm, LoadsABmpThroughQbmpAndSavesItAtEveryDepth) {
     // The 5-6-5 code keeps the pixels at the end of the file: 37 pixels of 2 bytes
     // padded to 76 bytes a row.
     EXPECT_EQ(testing::ReadBytes(drive_.HostPath("saved16565.bmp")).size(), 66u + 76u * 23u);
-    // Colour to a palette waits for the colour reduction.
-    EXPECT_EQ(SaveAt("saved8.bmp", 8), NSUP);
+    // Colour to a palette goes through the colour reduction, to the 8 colours the
+    // record's default quantize value asks for.
+    ASSERT_EQ(SaveAt("saved8.bmp", 8), RCOK);
+    EXPECT_EQ(FileWord(testing::ReadBytes(drive_.HostPath("saved8.bmp")), 28, 2), 8u);
+    const RgbPicture reduced = Magick("saved8.bmp");
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 2 < reduced.rgb.size(); i += 3)
+        colours.insert(static_cast<std::uint32_t>(reduced.rgb[i] << 16 | reduced.rgb[i + 1] << 8 |
+                                                  reduced.rgb[i + 2]));
+    EXPECT_LE(colours.size(), 8u);
+    EXPECT_GT(colours.size(), 1u);
 }
 
 TEST_F(ImagingFilm, PassesAPaletteLayerUnchanged) {
@@ -411,7 +421,11 @@ TEST_F(ImagingFilm, ConvertsLayersAndTellsGreyLayers) {
     EXPECT_EQ(reinterpret_cast<const RGB32*>(film_.GetSlide(0)->LayerAt(0)->image.pixels)[1],
               (RGB32{9, 9, 9, 255}));
     EXPECT_FALSE(film_.ConvertLayer(32, -1, 5));
-    EXPECT_FALSE(film_.ConvertLayer(8, -1, 1));  // the colour reduction's conversion
+    ASSERT_TRUE(film_.ConvertLayer(8, -1, 2));  // true colour through the colour reduction
+    EXPECT_EQ(film_.GetLayerBits(-1, 2), 8);
+    EXPECT_EQ(film_.GetSlide(0)->LayerAt(2)->image.palette[0], (RGB32{7, 7, 7, 255}));
+    EXPECT_EQ(film_.GetSlide(0)->LayerAt(2)->image.colours, 1);
+    EXPECT_FALSE(film_.ConvertLayer(24, -1, 1));
 
     const unsigned char bytes[] = {1, 2, 3};
     EXPECT_EQ(film_.SetExtraData(bytes, 3), 3u);

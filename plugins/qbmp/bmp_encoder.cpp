@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "colour/quantize.h"
 #include "plugins/qbmp/bmp_header.h"
 
 namespace qbmp {
@@ -131,7 +132,25 @@ class FileBytes {
     std::vector<std::uint8_t>& bytes_;
 };
 
-enum class IndexSource { kPalette, kGrey };
+enum class IndexSource { kPalette, kGrey, kReduced };
+
+// The page's pixels reduced to at most 2^depth colours: 8-bit indices with aligned rows
+// and their palette in `reduced`.
+bool ReduceColours(PageRows& source, int depth, const ColourReduction& reduction,
+                   glib::ImageBuffer& reduced) {
+    auto* block = static_cast<RGB32*>(glib::AllocPixels(source.Width(), source.Height(), 32));
+    if (block == nullptr) return false;
+    for (int y = 0; y < source.Height(); ++y)
+        std::memcpy(block + static_cast<std::size_t>(source.Width()) * y, source.Pixels(y),
+                    static_cast<std::size_t>(source.Width()) * sizeof(RGB32));
+    reduced.SetPixels32(block, source.Width(), source.Height(), false);
+    const int most = 1 << depth;
+    reduced.dither = reduction.dither ? 1 : 0;
+    reduced.progress = reduction.progress;
+    reduced.progressData = reduction.progressData;
+    const int colours = reduction.colours > 0 && reduction.colours < most ? reduction.colours : most;
+    return glib::QuantizeBuffer(reduced, colours, true) > 0;
+}
 
 // One row of 32-bit pixels in the file's layout for a depth code; indexed depths give
 // grey levels.
@@ -176,7 +195,8 @@ void WriteRow(std::uint8_t* row, const RGB32* pixels, int width, int depth) {
 }  // namespace
 
 glib::ResultCode EncodeBmp(const glib::ImageDataExchange::Page& page, int depthCode,
-                           bool greyFlag, std::vector<std::uint8_t>& file) {
+                           bool greyFlag, const ColourReduction& reduction,
+                           std::vector<std::uint8_t>& file) {
     PageRows source;
     if (const glib::ResultCode opened = source.Open(page); opened != glib::RCOK) return opened;
 
@@ -186,10 +206,12 @@ glib::ResultCode EncodeBmp(const glib::ImageDataExchange::Page& page, int depthC
         return glib::BADA;
     const int fileBits = depth == kDepth565 ? 16 : depth;
 
-    // Indexed output: the page's own indices when they fit, else grey levels.
+    // Indexed output: the page's own indices when they fit, grey levels for grey
+    // pages, else the colour reduction's indices.
     IndexSource indexSource = IndexSource::kPalette;
     std::uint32_t paletteCount = 0;
     RGB32 palette[256] = {};
+    glib::ImageBuffer reduced;
     if (indexed) {
         paletteCount = 1u << depth;
         if (source.Bits() <= 8 && source.LargestIndex() < static_cast<int>(paletteCount)) {
@@ -201,7 +223,9 @@ glib::ResultCode EncodeBmp(const glib::ImageDataExchange::Page& page, int depthC
                 palette[i] = RGB32{level, level, level, 255};
             }
         } else {
-            return glib::NSUP;  // colour pictures reach 8 bits or fewer only by reduction
+            if (!ReduceColours(source, depth, reduction, reduced)) return glib::OMEM;
+            indexSource = IndexSource::kReduced;
+            std::memcpy(palette, reduced.palette, paletteCount * sizeof(RGB32));
         }
     }
 
@@ -244,6 +268,12 @@ glib::ResultCode EncodeBmp(const glib::ImageDataExchange::Page& page, int depthC
         if (indexed && indexSource == IndexSource::kPalette) {
             const std::uint8_t* raw = source.Raw(y);
             for (int x = 0; x < width; ++x) PutIndex(row, x, depth, source.Index(raw, x));
+            continue;
+        }
+        if (indexed && indexSource == IndexSource::kReduced) {
+            const std::uint8_t* indices =
+                reduced.pixels + glib::AlignedRowBytes(width, 8) * static_cast<std::size_t>(y);
+            for (int x = 0; x < width; ++x) PutIndex(row, x, depth, indices[x]);
             continue;
         }
         WriteRow(row, source.Pixels(y), width, depth);

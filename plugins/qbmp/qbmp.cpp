@@ -133,9 +133,14 @@ glib::ResultCode Save(const char* path, glib::ImageDataExchange& exchange,
     // A single-picture file takes the first page.
     if (exchange.pages.empty() || exchange.pages[0] == nullptr) return glib::IERR;
     std::vector<std::uint8_t> bytes;
+    ColourReduction reduction;
+    reduction.colours = options.quantizeValue;
+    reduction.dither = options.ditherFlag != 0;
+    reduction.progress = exchange.progress;
+    reduction.progressData = exchange.progressData;
     if (const glib::ResultCode encoded = EncodeBmp(*exchange.pages[0],
                                                    static_cast<int>(options.bitsPerPixel),
-                                                   options.greyFlag != 0, bytes);
+                                                   options.greyFlag != 0, reduction, bytes);
         encoded != glib::RCOK)
         return encoded;
     if (options.formatId == glib::kFormatIdClipboard) bytes = ClipboardFileFromBmp(bytes);

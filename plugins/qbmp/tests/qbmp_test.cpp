@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -428,13 +429,16 @@ struct SaveCall {
     ResultCode result = IERR;
 
     SaveCall(std::unique_ptr<ImageDataExchange::Page> page, const std::string& windowsPath,
-             std::uint32_t depth, bool grey = false, std::int32_t formatId = kFormatIdBMP) {
+             std::uint32_t depth, bool grey = false, std::int32_t formatId = kFormatIdBMP,
+             std::int32_t quantizeValue = 0, bool dither = false) {
         exchange.allocPixels = &AllocPixels;
         exchange.freePixels = &FreePixels;
         if (page) exchange.pages.append(page.release());
         BMPSave options(formatId);
         options.bitsPerPixel = depth;
         options.greyFlag = grey ? 1 : 0;
+        options.quantizeValue = quantizeValue;
+        options.ditherFlag = dither ? 1 : 0;
         result = Qbmp().saveImageData(windowsPath.c_str(), &exchange, &options);
     }
 };
@@ -545,14 +549,50 @@ TEST_F(QbmpTest, SavesPaletteAndGreyPagesWithEightBitsOrFewer) {
     }
 }
 
-TEST_F(QbmpTest, ColourToEightBitsNeedsTheGreyFlagUntilColourReductionExists) {
-    // Truecolour to a palette is the colour reduction's work; the saver refuses it.
-    EXPECT_EQ(SaveCall(TrueColourPage(ReferencePicture()), TempDrive::WindowsPath("c.bmp"), 8).result,
-              NSUP);
+TEST_F(QbmpTest, ColourPagesReachEightBitsOrFewerThroughTheColourReduction) {
+    // What ImageMagick reads back has at most the colours the depth holds (or that the
+    // quantize value asks for) and stays near the original.
+    struct Case {
+        std::uint32_t depth;
+        std::int32_t quantize;
+        bool dither;
+        std::size_t mostColours;
+        double meanError;  // per colour byte
+    };
+    const Case cases[] = {
+        {8, 0, false, 256, 8.0}, {8, 0, true, 256, 8.0}, {4, 0, false, 16, 24.0},
+        {4, 0, true, 16, 32.0},  {1, 0, true, 2, 80.0},  {8, 3, false, 3, 48.0},
+        {8, 999, false, 256, 8.0},
+    };
+    const RgbPicture original = ReferencePicture();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.depth << " bits, quantize " << c.quantize
+                                          << (c.dither ? ", dithered" : ""));
+        SaveCall save(TrueColourPage(original), TempDrive::WindowsPath("c.bmp"), c.depth, false,
+                      kFormatIdBMP, c.quantize, c.dither);
+        ASSERT_EQ(save.result, RCOK);
+        const std::vector<std::uint8_t> file = testing::ReadBytes(drive_.HostPath("c.bmp"));
+        EXPECT_EQ(FileWord(file, 28, 2), c.depth);
+        RgbPicture theirs;
+        ASSERT_TRUE(testing::DecodeWithMagick(drive_.HostPath("c.bmp"), theirs));
+        std::set<std::uint32_t> colours;
+        double error = 0;
+        for (int y = 0; y < theirs.height; ++y)
+            for (int x = 0; x < theirs.width; ++x) {
+                const RGB32 a = theirs.At(x, y);
+                const RGB32 b = original.At(x, y);
+                colours.insert(static_cast<std::uint32_t>(a.r << 16 | a.g << 8 | a.b));
+                error += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+            }
+        EXPECT_LE(colours.size(), c.mostColours);
+        EXPECT_GT(colours.size(), 1u);
+        EXPECT_LT(error / (3.0 * theirs.width * theirs.height), c.meanError);
+    }
+    // A palette page whose indices do not fit is reduced as well.
     const std::vector<RGB32> colours{{0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}};
     EXPECT_EQ(SaveCall(IndexedPage(3, 1, 8, {0, 1, 2}, colours), TempDrive::WindowsPath("c.bmp"), 1)
                   .result,
-              NSUP);
+              RCOK);
 
     // With the grey flag, colours become grey levels by luminance.
     RgbPicture red{1, 1, {255, 0, 0}};
