@@ -56,6 +56,10 @@ bool colour_effect_step(glib::Film& film, void* params) {
     return glib::ColorEffectStep(film, numbers[0], parameters);
 }
 
+bool filter_step(glib::Film& film, void* params) {
+    return glib::FilterStep(film, static_cast<const FilterParams*>(params)->filter);
+}
+
 }  // namespace
 
 // Each step calls an image operation of the film; a kind whose operation is not part
@@ -74,7 +78,8 @@ StepFunction step_function(StepKind kind) {
         return mirror_step;
     case StepKind::ColorEffect:
         return colour_effect_step;
-    case StepKind::Filter:          // neighbourhood filters
+    case StepKind::Filter:
+        return filter_step;
     case StepKind::PaletteFile:     // palette files
     case StepKind::ToTransparent:   // colour transparency
     case StepKind::NoTransparency:  // laying over the background

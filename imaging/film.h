@@ -116,6 +116,9 @@ class Film {
     // layer of every slide once. False for an empty film or range or a stop.
     bool ColorEffect(int effect, const ColourEffectParameters& parameters, int first,
                      int count);
+    // Filter (filters.cpp) runs neighbourhood filter 0..6 on every layer. False for an
+    // empty film or range, another number, a slide that fails or a stop.
+    bool Filter(int number, int first, int count);
 
     void SetProgress(ProgressCallback callback, void* userData);
     void GetProgress(ProgressCallback* callback, void** userData) const;

@@ -22,4 +22,9 @@ bool ColorEffectStep(Film& film, double number, const ColourEffectParameters& pa
     return film.ColorEffect(effect, parameters, 0, -1);
 }
 
+bool FilterStep(Film& film, int number) {
+    if (number == -1) return false;
+    return film.Filter(number, 0, -1);
+}
+
 }  // namespace glib

@@ -19,4 +19,8 @@ bool MirrorStep(Film& film, bool vertical, bool horizontal);
 // number -1, one outside 0..7 or not a finite number, and an empty film.
 bool ColorEffectStep(Film& film, double number, const ColourEffectParameters& parameters);
 
+// Runs neighbourhood filter `number` (0..6) on every slide. False for -1, another
+// number, an empty film or a stop.
+bool FilterStep(Film& film, int number);
+
 }  // namespace glib

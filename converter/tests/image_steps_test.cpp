@@ -125,6 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{{"-mirror(0;1)", "-rot90"}, 4, 6, {{{3, 0}, source_pixel(5, 0)}}},
         // Brightness 40: (30, 20, 200) + 40; red 230 at x = 5 stops at 255.
         StepCase{{"-coleff(0;40)"}, 6, 4, {{{0, 0}, Rgb{70, 60, 240}}, {{5, 3}, Rgb{255, 210, 110}}}},
-        StepCase{{"-coleff(5)"}, 6, 4, {{{1, 2}, Rgb{255 - 70, 255 - 120, 255 - 160}}}}));
+        StepCase{{"-coleff(5)"}, 6, 4, {{{1, 2}, Rgb{255 - 70, 255 - 120, 255 - 160}}}},
+        // Blur: inside, the mean of a linear picture is its centre; at the corner (0, 0)
+        // the columns 0, 0, 1 and rows 0, 0, 1 are read: red (3 x (30 + 30 + 70)) / 9 =
+        // 43.3, green (3 x (20 + 20 + 70)) / 9 = 36.7, blue (1800 - 60 - 30) / 9 = 190.
+        StepCase{{"-filter0"}, 6, 4, {{{2, 1}, source_pixel(2, 1)}, {{4, 2}, source_pixel(4, 2)}, {{0, 0}, Rgb{43, 37, 190}}}}));
 
 }  // namespace

@@ -1,0 +1,202 @@
+// Neighbourhood filters. Only three rows of the picture are copied at a time: the
+// rows above, at and below the one being overwritten.
+#include "imaging/filters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "imaging/film.h"
+#include "imaging/pixel_progress_loop.h"
+
+namespace glib {
+namespace {
+
+constexpr int kBlurKernel[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+constexpr int kSharpenKernel[9] = {0, -1, 0, -1, 5, -1, 0, -1, 0};
+constexpr int kEmbossKernel[9] = {1, 1, 0, 1, 0, -1, 0, -1, -1};
+
+std::string RowText(const char* text) {
+    return text != nullptr && text[0] != '\0' ? std::string(text) + "; processing"
+                                              : std::string("processing");
+}
+
+// The three row copies, rolled down the picture: above, at and below row y, taken
+// before row y is overwritten. Each copy has one extra pixel at either end repeating
+// the edge pixel, so the columns beyond the edges read the edge pixel itself.
+class RowWindow {
+  public:
+    RowWindow(const RGB32* pixels, int width, int height)
+        : pixels_(pixels), width_(width), height_(height),
+          rows_(3 * (static_cast<std::size_t>(width) + 2)) {
+        Copy(0, Row(0));
+        Copy(1, Row(0));
+        Copy(2, Row(std::min(1, height - 1)));
+    }
+
+    // Rolls the window to row y (called with y = 1, 2, ... in turn).
+    void Advance(int y) {
+        first_ = (first_ + 1) % 3;
+        Copy(2, Row(std::min(y + 1, height_ - 1)));
+    }
+
+    // Row above (0), at (1) and below (2) the current one; index 0 is column -1.
+    const RGB32* operator[](int which) const {
+        return rows_.data() + static_cast<std::size_t>((first_ + which) % 3) * (width_ + 2);
+    }
+
+  private:
+    const RGB32* Row(int y) const { return pixels_ + static_cast<std::size_t>(y) * width_; }
+
+    void Copy(int which, const RGB32* row) {
+        RGB32* copy = rows_.data() + static_cast<std::size_t>((first_ + which) % 3) * (width_ + 2);
+        std::memcpy(copy + 1, row, static_cast<std::size_t>(width_) * sizeof(RGB32));
+        copy[0] = row[0];
+        copy[width_ + 1] = row[width_ - 1];
+    }
+
+    const RGB32* pixels_;
+    int width_;
+    int height_;
+    int first_ = 0;
+    std::vector<RGB32> rows_;
+};
+
+}  // namespace
+
+bool Convolve3x3(RGB32* pixels, int width, int height, const int kernel[9], double scale,
+                 double offset, const FilterContext& context) {
+    if (pixels == nullptr || width < 3 || height < 3) return false;
+    // Every sum s lies between the negative and the positive weights times 255; the
+    // output byte of each is worked out once.
+    int lowest = 0, highest = 0;
+    for (int i = 0; i < 9; ++i) (kernel[i] < 0 ? lowest : highest) += kernel[i] * 255;
+    std::vector<std::uint8_t> output(static_cast<std::size_t>(highest - lowest) + 1);
+    for (int s = lowest; s <= highest; ++s) {
+        const long double value = std::trunc(static_cast<long double>(s) * scale + offset + 0.5L);
+        output[static_cast<std::size_t>(s - lowest)] =
+            static_cast<std::uint8_t>(value <= 0.0L ? 0.0L : value >= 255.0L ? 255.0L : value);
+    }
+
+    const std::string text = RowText(context.text);
+    RowProgress progress(context.callback, context.userData, text.c_str(), width, height,
+                         RowProgress::Numbering::kZeroBased);
+    RowWindow window(pixels, width, height);
+    const std::size_t bytes = 4 * static_cast<std::size_t>(width);
+    std::vector<std::int32_t> sums(bytes);
+    for (int y = 0; y < height; ++y) {
+        if (y > 0) window.Advance(y);
+        if (!progress.BeforeRow(y)) return false;
+        // Byte q of the row is channel q % 4 of pixel q / 4: one multiply-add per
+        // weight over whole rows of bytes.
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int row = 0; row < 3; ++row) {
+            const auto* in = reinterpret_cast<const std::uint8_t*>(window[row]);
+            for (int column = 0; column < 3; ++column) {
+                const std::int32_t weight = kernel[row * 3 + column];
+                if (weight == 0) continue;
+                const std::uint8_t* from = in + 4 * column;
+                for (std::size_t q = 0; q < bytes; ++q) sums[q] += weight * from[q];
+            }
+        }
+        auto* out = reinterpret_cast<std::uint8_t*>(pixels + static_cast<std::size_t>(y) * width);
+        const auto* above = reinterpret_cast<const std::uint8_t*>(window[0]);
+        const auto* at = reinterpret_cast<const std::uint8_t*>(window[1]);
+        const auto* below = reinterpret_cast<const std::uint8_t*>(window[2]);
+        for (std::size_t q = 0; q < bytes; q += 4) {
+            out[q] = output[static_cast<std::size_t>(sums[q] - lowest)];
+            out[q + 1] = output[static_cast<std::size_t>(sums[q + 1] - lowest)];
+            out[q + 2] = output[static_cast<std::size_t>(sums[q + 2] - lowest)];
+            int alphas = 0;
+            for (std::size_t a = q + 3; a <= q + 11; a += 4) alphas += above[a] + at[a] + below[a];
+            out[q + 3] = static_cast<std::uint8_t>(alphas / 9);
+        }
+    }
+    return true;
+}
+
+bool RankFilter3x3(RGB32* pixels, int width, int height, int position,
+                   const FilterContext& context) {
+    if (position < 0 || position > 8) return false;
+    if (pixels == nullptr || width < 3 || height < 3) return true;
+    const std::string text = RowText(context.text);
+    RowProgress progress(context.callback, context.userData, text.c_str(), width, height,
+                         RowProgress::Numbering::kZeroBased);
+    RowWindow window(pixels, width, height);
+    for (int y = 1; y <= height - 2; ++y) {
+        window.Advance(y);
+        if (!progress.BeforeRow(y)) return false;
+        RGB32* out = pixels + static_cast<std::size_t>(y) * width;
+        for (int x = 1; x <= width - 2; ++x) {
+            // Key in the high bits, the neighbour's number in the low ones.
+            std::uint32_t ranked[9];
+            const RGB32* neighbours[9];
+            int n = 0;
+            for (int row = 0; row < 3; ++row)
+                for (int column = 0; column < 3; ++column, ++n) {
+                    const RGB32* p = window[row] + x + column;  // copies start at column -1
+                    neighbours[n] = p;
+                    ranked[n] = static_cast<std::uint32_t>((p->b + p->g + p->r) / 3) << 4 |
+                                static_cast<std::uint32_t>(n);
+                }
+            std::nth_element(ranked, ranked + position, ranked + 9);
+            out[x] = *neighbours[ranked[position] & 15];
+        }
+    }
+    return true;
+}
+
+bool ApplyFilter(Layer& layer, int number, ProgressCallback callback,
+                 const ProgressInfo& record) {
+    if (number < kBlur || number > kMinimum) return false;
+    if (!layer.ToRGB32()) return false;
+    ImageBuffer& image = layer.image;
+    auto* pixels = reinterpret_cast<RGB32*>(image.pixels);
+    if (pixels == nullptr) return true;
+    const FilterContext context{callback, record.userData,
+                                record.text.empty() ? nullptr : record.text.c_str()};
+    const int w = image.width;
+    const int h = image.height;
+    // A convolution refuses pictures below 3 pixels; only a stop is a failure.
+    auto convolve = [&](const int* kernel, double scale, double offset) {
+        return Convolve3x3(pixels, w, h, kernel, scale, offset, context) || w < 3 || h < 3;
+    };
+    switch (number) {
+        case kBlur: return convolve(kBlurKernel, 1.0 / 9.0, 0.0);
+        case kSharpen: return convolve(kSharpenKernel, 1.0, 0.0);
+        case kEmboss: return convolve(kEmbossKernel, 0.5, 128.0);
+        case kMedianSharpen:
+            return RankFilter3x3(pixels, w, h, 4, context) && convolve(kSharpenKernel, 1.0, 0.0);
+        case kMedian: return RankFilter3x3(pixels, w, h, 4, context);
+        case kMaximum: return RankFilter3x3(pixels, w, h, 8, context);
+        default: return RankFilter3x3(pixels, w, h, 0, context);
+    }
+}
+
+bool FilterSlide(Slide& slide, int number, ProgressCallback callback,
+                 const ProgressInfo& record) {
+    for (Layer* layer : slide.layers)
+        if (!layer->image.ToRGB32(72.0, 72.0)) return false;
+    bool done = true;
+    for (Layer* layer : slide.layers) {
+        if (!ApplyFilter(*layer, number, callback, record)) {
+            done = false;
+            break;
+        }
+    }
+    slide.stale = 1;
+    return done;
+}
+
+bool Film::Filter(int number, int first, int count) {
+    return ForEachSlideWithRowProgress(
+        *this, first, count, "filter...",
+        [&](Slide& slide, ProgressCallback callback, const ProgressInfo& record) {
+            return FilterSlide(slide, number, callback, record);
+        });
+}
+
+}  // namespace glib
