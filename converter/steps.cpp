@@ -60,6 +60,8 @@ bool filter_step(glib::Film& film, void* params) {
     return glib::FilterStep(film, static_cast<const FilterParams*>(params)->filter);
 }
 
+bool no_transparency_step(glib::Film& film, void*) { return glib::NoTransparencyStep(film); }
+
 }  // namespace
 
 // Each step calls an image operation of the film; a kind whose operation is not part
@@ -80,9 +82,10 @@ StepFunction step_function(StepKind kind) {
         return colour_effect_step;
     case StepKind::Filter:
         return filter_step;
+    case StepKind::NoTransparency:
+        return no_transparency_step;
     case StepKind::PaletteFile:     // palette files
     case StepKind::ToTransparent:   // colour transparency
-    case StepKind::NoTransparency:  // laying over the background
         return nullptr;
     }
     return nullptr;

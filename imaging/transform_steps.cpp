@@ -2,6 +2,9 @@
 #include "imaging/transform_steps.h"
 
 #include <cmath>
+#include <cstddef>
+
+#include "imaging/composite.h"
 
 namespace glib {
 
@@ -25,6 +28,29 @@ bool ColorEffectStep(Film& film, double number, const ColourEffectParameters& pa
 bool FilterStep(Film& film, int number) {
     if (number == -1) return false;
     return film.Filter(number, 0, -1);
+}
+
+bool NoTransparencyStep(Film& film) {
+    const int slides = film.GetSlideCount();
+    for (int i = 0; i < slides; ++i)
+        for (Layer* layer : film.GetSlide(i)->layers)
+            if (layer->image.pixels == nullptr && layer->image.metafile != nullptr)
+                layer->image.ToRGB32(72.0, 72.0);
+    const RGB32 background = PixelFromColour(film.GetBackground(-1));
+    for (int i = 0; i < slides; ++i) {
+        Slide& slide = *film.GetSlide(i);
+        if (slide.LayerCount() > 1 && !slide.MergeLayers(0, -1)) return false;
+        const Layer* first = slide.LayerAt(0);
+        if (first != nullptr && first->image.bits == 32 && first->image.pixels != nullptr) {
+            auto* pixels = reinterpret_cast<RGB32*>(first->image.pixels);
+            const std::size_t count = static_cast<std::size_t>(first->image.width) *
+                                      static_cast<std::size_t>(first->image.height);
+            LayOverBackground(pixels, count, background);
+            for (std::size_t p = 0; p < count; ++p) pixels[p].a = 255;
+        }
+        slide.stale = 1;
+    }
+    return true;
 }
 
 }  // namespace glib

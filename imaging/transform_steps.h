@@ -23,4 +23,9 @@ bool ColorEffectStep(Film& film, double number, const ColourEffectParameters& pa
 // number, an empty film or a stop.
 bool FilterStep(Film& film, int number);
 
+// Lays every slide over the film's default background: metafile layers are drawn at
+// 72 dots per inch, layered slides merged, and a 32-bit result made opaque. False
+// when a merge fails.
+bool NoTransparencyStep(Film& film);
+
 }  // namespace glib

@@ -131,4 +131,31 @@ INSTANTIATE_TEST_SUITE_P(
         // 43.3, green (3 x (20 + 20 + 70)) / 9 = 36.7, blue (1800 - 60 - 30) / 9 = 190.
         StepCase{{"-filter0"}, 6, 4, {{{2, 1}, source_pixel(2, 1)}, {{4, 2}, source_pixel(4, 2)}, {{0, 0}, Rgb{43, 37, 190}}}}));
 
+// A 32-bit source with alpha 0, 128 and 255: written at 32 bits, the transparent
+// pixels keep their alpha unless -notransp lays them over the white background.
+TEST_F(ConverterProgram, NoTransparencyMakesEveryPixelOpaque) {
+    std::vector<std::uint8_t> bytes = bmp_file(Picture{3, 1}, 24);
+    bytes.resize(54 + 12);
+    put_le(bytes, 2, 66, 4);
+    put_le(bytes, 28, 32, 2);
+    const std::uint8_t alphas[] = {0, 128, 255};
+    for (int x = 0; x < 3; ++x) {
+        const std::uint8_t pixel[] = {10, 100, 200, alphas[x]};
+        std::copy(pixel, pixel + 4, bytes.begin() + 54 + 4 * x);
+    }
+    write_bytes("in/a.bmp", bytes);
+    ASSERT_EQ(picmill({"s=c:\\in\\*.*", "d=c:\\plain"}).exit_code, 0);
+    ASSERT_EQ(picmill({"s=c:\\in\\*.*", "d=c:\\opaque", "-notransp"}).exit_code, 0);
+    const std::vector<std::uint8_t> plain = bytes_of("plain/a.bmp");
+    const std::vector<std::uint8_t> opaque = bytes_of("opaque/a.bmp");
+    ASSERT_EQ(get_le(plain, 28, 2), 32u);
+    ASSERT_EQ(get_le(opaque, 28, 2), 32u);
+    const std::size_t at = get_le(opaque, 10, 4);
+    EXPECT_EQ(plain[get_le(plain, 10, 4) + 3], 0);
+    // Alpha 0: white. Alpha 128: c + 127 x (255 - c) / 255 for blue 10, green 100,
+    // red 200: 132, 177, 227. Alpha 255: unchanged.
+    EXPECT_EQ(std::vector<int>(opaque.begin() + at, opaque.begin() + at + 12),
+              (std::vector<int>{255, 255, 255, 255, 132, 177, 227, 255, 10, 100, 200, 255}));
+}
+
 }  // namespace

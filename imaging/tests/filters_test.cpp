@@ -1,6 +1,6 @@
-// Neighbourhood filters: uniform pictures, the edge rules,
+// Neighbourhood filters and removing transparency: uniform pictures, the edge rules,
 // convolutions and rank filters held against a one-pixel-at-a-time model, progress
-// and stops, small pictures.
+// and stops, small pictures; laying slides over the film's background.
 #include "imaging/filters.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +227,42 @@ TEST(ImagingFilters, RowsTickForLargePicturesAndAStopEndsTheFilter) {
     EXPECT_EQ(stopping.currents.back(), -2);
     EXPECT_EQ(PixelValue(film.GetSlide(1)->LayerAt(0)->image, 5, 5), Word(Varied(5, 5)))
         << "the second slide is not reached";
+}
+
+TEST(ImagingNoTransparency, LaysEverySlideOverTheFilmBackground) {
+    Film film(nullptr, true);
+    film.SetBackground(0xFF0000FF, 0, -1);  // red, the film default; slides given blue below
+    auto pixel = [](int x, int) -> std::uint32_t {
+        return x == 0 ? 0x00102030u : x == 1 ? 0xFF102030u : 0x80642814u;
+    };
+    film.AppendSlide(SlideWith({PictureLayer(32, 3, 1, pixel)}, 0xFFFF0000));
+    Layer* top = PictureLayer(32, 1, 1, [](int, int) { return 0xFF0000FFu; });
+    top->SetPosition(2, 1);
+    film.AppendSlide(SlideWith({PictureLayer(32, 2, 1, pixel), top}));
+    film.AppendSlide(SlideWith({PictureLayer(24, 2, 1, [](int, int) { return 0x123456u; })}));
+    ASSERT_TRUE(NoTransparencyStep(film));
+
+    const ImageBuffer& first = film.GetSlide(0)->LayerAt(0)->image;
+    EXPECT_EQ(PixelValue(first, 0, 0), 0xFFFF0000u);  // alpha 0: the film's red
+    EXPECT_EQ(PixelValue(first, 1, 0), 0xFF102030u);  // alpha 255: as it was
+    // Alpha 128: c + 127 x (bg - c) / 255: red 0x64 + 127 x 155 / 255 = 177, green
+    // 0x28 - 127 x 40 / 255 = 21 (truncated toward zero), blue 0x14 - 127 x 20 / 255 = 11.
+    EXPECT_EQ(PixelValue(first, 2, 0), 0xFFB1150Bu);
+
+    const Slide& merged = *film.GetSlide(1);
+    ASSERT_EQ(merged.LayerCount(), 1);
+    EXPECT_EQ(merged.LayerAt(0)->image.width, 3);
+    EXPECT_EQ(merged.LayerAt(0)->image.height, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(PixelValue(merged.LayerAt(0)->image, x, y) >> 24, 255u) << x << ", " << y;
+    EXPECT_EQ(PixelValue(merged.LayerAt(0)->image, 2, 1), 0xFF0000FFu);
+
+    EXPECT_EQ(film.GetSlide(2)->LayerAt(0)->image.bits, 24);
+    EXPECT_EQ(PixelValue(film.GetSlide(2)->LayerAt(0)->image, 1, 0), 0x123456u);
+
+    Film none(nullptr, true);
+    EXPECT_TRUE(NoTransparencyStep(none));
 }
 
 }  // namespace
