@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -24,6 +25,16 @@ std::string RowText(const char* text) {
                                               : std::string("processing");
 }
 
+// Eight bytes as 16-bit lanes.
+typedef std::uint8_t Bytes8 __attribute__((vector_size(8)));
+typedef std::int16_t Lanes16 __attribute__((vector_size(16)));
+
+inline Lanes16 LoadLanes(const std::uint8_t* from) {
+    Bytes8 bytes;
+    std::memcpy(&bytes, from, sizeof bytes);
+    return __builtin_convertvector(bytes, Lanes16);
+}
+
 // The three row copies, rolled down the picture: above, at and below row y, taken
 // before row y is overwritten. Each copy has one extra pixel at either end repeating
 // the edge pixel, so the columns beyond the edges read the edge pixel itself.
@@ -31,7 +42,7 @@ class RowWindow {
   public:
     RowWindow(const RGB32* pixels, int width, int height)
         : pixels_(pixels), width_(width), height_(height),
-          rows_(3 * (static_cast<std::size_t>(width) + 2)) {
+          rows_(3 * (static_cast<std::size_t>(width) + 2) + kSlackPixels) {
         Copy(0, Row(0));
         Copy(1, Row(0));
         Copy(2, Row(std::min(1, height - 1)));
@@ -49,6 +60,9 @@ class RowWindow {
     }
 
   private:
+    // Eight-byte loads may reach one pixel past the end of the last copy.
+    static constexpr std::size_t kSlackPixels = 2;
+
     const RGB32* Row(int y) const { return pixels_ + static_cast<std::size_t>(y) * width_; }
 
     void Copy(int which, const RGB32* row) {
@@ -70,6 +84,9 @@ class RowWindow {
 bool Convolve3x3(RGB32* pixels, int width, int height, const int kernel[9], double scale,
                  double offset, const FilterContext& context) {
     if (pixels == nullptr || width < 3 || height < 3) return false;
+    int magnitude = 0;
+    for (int i = 0; i < 9; ++i) magnitude += std::abs(kernel[i]);
+    if (magnitude > 128) return false;
     // Every sum s lies between the negative and the positive weights times 255; the
     // output byte of each is worked out once.
     int lowest = 0, highest = 0;
@@ -85,34 +102,39 @@ bool Convolve3x3(RGB32* pixels, int width, int height, const int kernel[9], doub
     RowProgress progress(context.callback, context.userData, text.c_str(), width, height,
                          RowProgress::Numbering::kZeroBased);
     RowWindow window(pixels, width, height);
+    // Eight bytes at a time in 16-bit lanes: |s| stays below 128 x 255.
     const std::size_t bytes = 4 * static_cast<std::size_t>(width);
-    std::vector<std::int32_t> sums(bytes);
+    const std::size_t lanes = (bytes + 7) & ~std::size_t{7};
+    std::vector<std::int16_t> sums(lanes);
+    std::vector<std::int16_t> boxes(lanes);
+    std::int16_t weights[9];
+    for (int i = 0; i < 9; ++i) weights[i] = static_cast<std::int16_t>(kernel[i]);
     for (int y = 0; y < height; ++y) {
         if (y > 0) window.Advance(y);
         if (!progress.BeforeRow(y)) return false;
-        // Byte q of the row is channel q % 4 of pixel q / 4: one multiply-add per
-        // weight over whole rows of bytes.
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int row = 0; row < 3; ++row) {
-            const auto* in = reinterpret_cast<const std::uint8_t*>(window[row]);
-            for (int column = 0; column < 3; ++column) {
-                const std::int32_t weight = kernel[row * 3 + column];
-                if (weight == 0) continue;
-                const std::uint8_t* from = in + 4 * column;
-                for (std::size_t q = 0; q < bytes; ++q) sums[q] += weight * from[q];
-            }
+        // Byte q of a row is channel q % 4 of pixel q / 4; the copies start at column -1,
+        // so the three neighbours of byte q are bytes q, q + 4 and q + 8 of each copy.
+        const std::uint8_t* rows[3] = {reinterpret_cast<const std::uint8_t*>(window[0]),
+                                       reinterpret_cast<const std::uint8_t*>(window[1]),
+                                       reinterpret_cast<const std::uint8_t*>(window[2])};
+        for (std::size_t q = 0; q < lanes; q += 8) {
+            Lanes16 sum = {};
+            Lanes16 box = {};
+            for (int row = 0; row < 3; ++row)
+                for (int column = 0; column < 3; ++column) {
+                    const Lanes16 values = LoadLanes(rows[row] + q + 4 * column);
+                    sum += values * weights[row * 3 + column];
+                    box += values;
+                }
+            std::memcpy(&sums[q], &sum, sizeof sum);
+            std::memcpy(&boxes[q], &box, sizeof box);
         }
         auto* out = reinterpret_cast<std::uint8_t*>(pixels + static_cast<std::size_t>(y) * width);
-        const auto* above = reinterpret_cast<const std::uint8_t*>(window[0]);
-        const auto* at = reinterpret_cast<const std::uint8_t*>(window[1]);
-        const auto* below = reinterpret_cast<const std::uint8_t*>(window[2]);
         for (std::size_t q = 0; q < bytes; q += 4) {
             out[q] = output[static_cast<std::size_t>(sums[q] - lowest)];
             out[q + 1] = output[static_cast<std::size_t>(sums[q + 1] - lowest)];
             out[q + 2] = output[static_cast<std::size_t>(sums[q + 2] - lowest)];
-            int alphas = 0;
-            for (std::size_t a = q + 3; a <= q + 11; a += 4) alphas += above[a] + at[a] + below[a];
-            out[q + 3] = static_cast<std::uint8_t>(alphas / 9);
+            out[q + 3] = static_cast<std::uint8_t>(boxes[q + 3] / 9);
         }
     }
     return true;

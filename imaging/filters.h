@@ -31,8 +31,8 @@ struct FilterContext {
 // the kernel (row by row from the top-left) over the 3 x 3 neighbourhood; a missing
 // neighbour beyond the first or last column is the pixel itself, a missing row the
 // same row again. Alpha becomes the integer mean of the nine alphas. False, with
-// nothing changed, for a side below 3; false when the callback stops the rows (the
-// rows done keep their new values).
+// nothing changed, for a side below 3 or weights whose magnitudes add up to more than
+// 128; false when the callback stops the rows (the rows done keep their new values).
 bool Convolve3x3(RGB32* pixels, int width, int height, const int kernel[9], double scale,
                  double offset, const FilterContext& context);
 
