@@ -1,5 +1,6 @@
 #include "converter/steps.h"
 
+#include "colour/palette_step.h"
 #include "imaging/geometry_steps.h"
 #include "imaging/transform_steps.h"
 
@@ -84,9 +85,16 @@ StepFunction step_function(StepKind kind) {
         return filter_step;
     case StepKind::NoTransparency:
         return no_transparency_step;
-    case StepKind::PaletteFile:     // palette files
-    case StepKind::ToTransparent:   // colour transparency
-        return nullptr;
+    case StepKind::PaletteFile:
+        return [](glib::Film& film, void* params) {
+            const auto& palette = *static_cast<const PaletteFileParams*>(params);
+            return glib::PaletteFileStep(film, palette.path, palette.mode, palette.save_options);
+        };
+    case StepKind::ToTransparent:  // the colour's bytes are R, G, B
+        return [](glib::Film& film, void* params) {
+            const std::uint8_t* rgb = static_cast<const StepColour*>(params)->bytes;
+            return glib::ToTransparentStep(film, rgb[0], rgb[1], rgb[2]);
+        };
     }
     return nullptr;
 }

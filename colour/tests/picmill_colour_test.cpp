@@ -1,6 +1,7 @@
 // The real picmill reducing colours: a true-colour photo written at 8, 4 and 1 bits
 // with and without error diffusion and with a chosen number of colours, and a palette
 // GIF resized smoothly and written at its own 8 bits. ImageMagick reads the results.
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <set>
@@ -117,6 +118,63 @@ TEST_F(PicmillColour, APaletteGifResizedSmoothlyKeepsItsEightBits) {
     EXPECT_EQ(written.height, 35);
     // The smooth resize blends neighbours, so more colours than the GIF's own appear.
     EXPECT_GT(colours_of(written).size(), 64u);
+}
+
+TEST_F(PicmillColour, APaletteFileGivesFilesOfOnlyItsColours) {
+    // The web palette: six levels of each colour, 216 entries, then black.
+    std::vector<std::uint8_t> act;
+    std::set<std::uint32_t> web;
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b) {
+                act.insert(act.end(), {static_cast<std::uint8_t>(r * 51), static_cast<std::uint8_t>(g * 51),
+                                       static_cast<std::uint8_t>(b * 51)});
+                web.insert(static_cast<std::uint32_t>(r * 51 << 16 | g * 51 << 8 | b * 51));
+            }
+    act.resize(768, 0);
+    write_bytes("pal/web.act", act);
+    const RgbPicture photo = Photo(120, 90);
+    write_picture(photo, "in/photo.bmp", {"-type", "TrueColor"}, "bmp3:");
+    for (const std::string mode : {"1", "2"}) {
+        SCOPED_TRACE("mode " + mode);
+        const converter_test::RunResult run = picmill(
+            {"s=c:\\in\\photo.bmp", "d=c:\\out", "-ov", "-nodlg", "-cd8", "-palfile" + mode + "=c:\\pal\\web.act"});
+        ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+        EXPECT_EQ(run.output.find("failed"), std::string::npos) << run.output;
+        EXPECT_EQ(bits_of("out/photo.bmp"), 8);
+        RgbPicture written;
+        ASSERT_TRUE(glib::testing::DecodeWithMagick(host_path("out/photo.bmp"), written));
+        const std::set<std::uint32_t> colours = colours_of(written);
+        EXPECT_TRUE(std::includes(web.begin(), web.end(), colours.begin(), colours.end()));
+        EXPECT_GT(colours.size(), 8u);
+        std::cout << "-palfile" << mode << ": " << colours.size() << " colours, mean error "
+                  << mean_error(written, photo) << " per byte\n";
+    }
+    // A palette file that cannot be read fails the step; the picture is still written.
+    const converter_test::RunResult run =
+        picmill({"s=c:\\in\\photo.bmp", "d=c:\\out", "-ov", "-nodlg", "-cd8", "-palfile1=c:\\pal\\none.act"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(bits_of("out/photo.bmp"), 8);
+}
+
+TEST_F(PicmillColour, TransparentColourMakesExactlyThePureRedPixelsTransparent) {
+    RgbPicture picture{6, 2, {}};
+    const std::uint8_t colours[6][3] = {{255, 0, 0}, {254, 0, 0}, {255, 1, 0}, {255, 0, 1}, {0, 0, 255}, {255, 0, 0}};
+    for (int y = 0; y < 2; ++y)
+        for (const auto& c : colours) picture.rgb.insert(picture.rgb.end(), {c[0], c[1], c[2]});
+    write_picture(picture, "in/red.bmp", {"-type", "TrueColor"}, "bmp3:");
+    const converter_test::RunResult run =
+        picmill({"s=c:\\in\\red.bmp", "d=c:\\out", "-ov", "-nodlg", "-cd32", "-totranspm(255;0;0)"});
+    ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+    const std::vector<std::uint8_t> file = bytes_of("out/red.bmp");
+    ASSERT_EQ(bits_of("out/red.bmp"), 32);
+    const std::uint32_t offset = converter_test::get_le(file, 10, 4);
+    ASSERT_EQ(file.size(), offset + 6u * 2 * 4);
+    for (int x = 0; x < 6; ++x) {
+        const std::uint8_t* pixel = &file[offset + 4 * x];
+        EXPECT_EQ(pixel[3], x == 0 || x == 5 ? 0 : 255) << x;
+        EXPECT_EQ(pixel[2], colours[x][0]);
+    }
 }
 
 }  // namespace
