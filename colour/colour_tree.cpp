@@ -28,6 +28,12 @@ inline int ChildIndex(const ColourNode& node, const std::uint8_t colour[3]) {
 
 inline bool InTree(const ColourNode& node, int child) { return (node.census >> child) & 1; }
 
+// Calls visit(child index) for every child in use, in index order.
+template <typename Visit>
+inline void ForEachChild(const ColourNode& node, Visit visit) {
+    for (unsigned left = node.census; left != 0; left &= left - 1) visit(std::countr_zero(left));
+}
+
 inline std::uint8_t ClampByte(int value) {
     return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
 }
@@ -92,11 +98,6 @@ bool ColourTree::Initialise(int colours) {
     return true;
 }
 
-const std::uint8_t* ColourTree::SourcePixel(int x, int y) const {
-    return source_ + sourceRowBytes_ * static_cast<std::size_t>(y) +
-           static_cast<std::size_t>(x) * (sourceBits_ / 8);
-}
-
 bool ColourTree::Classify(ProgressCallback callback, ProgressInfo* info) {
     const int rowsPerTick = callback != nullptr ? RowsPerTick(width_, height_) : 0;
     const int step = sourceBits_ / 8;
@@ -104,7 +105,7 @@ bool ColourTree::Classify(ProgressCallback callback, ProgressInfo* info) {
         if (rowsPerTick != 0 && y % rowsPerTick == 0 &&
             !Report(callback, info, 1 + static_cast<int>(static_cast<std::int64_t>(y) * 30 / height_)))
             return false;
-        const std::uint8_t* pixel = SourcePixel(0, y);
+        const std::uint8_t* pixel = SourceRow(y);
         for (int x = 0; x < width_; ++x, pixel += step) {
             if (nodeCount_ > kMaxColourNodes) {
                 for (int child = 0; child < 8; ++child)
@@ -149,14 +150,12 @@ void ColourTree::MergeIntoParent(ColourNode& node) {
 }
 
 void ColourTree::PruneLevel(ColourNode& node) {
-    for (int child = 0; child < 8; ++child)
-        if (InTree(node, child)) PruneLevel(*node.children[child]);
+    ForEachChild(node, [&](int child) { PruneLevel(*node.children[child]); });
     if (node.level == depth_) MergeIntoParent(node);
 }
 
 void ColourTree::ReduceBelow(ColourNode& node) {
-    for (int child = 0; child < 8; ++child)
-        if (InTree(node, child)) ReduceBelow(*node.children[child]);
+    ForEachChild(node, [&](int child) { ReduceBelow(*node.children[child]); });
     if (&node == root_) return;
     if (node.count != 0) ++leaves_;
     if (node.weight < nextThreshold_) nextThreshold_ = node.weight;
@@ -183,50 +182,29 @@ bool ColourTree::Reduce(int colours, ProgressCallback callback, ProgressInfo* in
 }
 
 void ColourTree::NumberColours(ColourNode& node, RGB32* palette, int& entries) {
-    for (int child = 0; child < 8; ++child)
-        if (InTree(node, child)) NumberColours(*node.children[child], palette, entries);
-    if (node.count == 0 || entries == 256) return;
-    palette[entries] = RGB32{static_cast<std::uint8_t>(node.sums[0] / node.count),
-                             static_cast<std::uint8_t>(node.sums[1] / node.count),
-                             static_cast<std::uint8_t>(node.sums[2] / node.count), 255};
-    node.weight = static_cast<std::uint32_t>(entries++);
-}
-
-std::uint32_t ColourTree::Distance(const std::uint8_t a[3], const RGB32& entry) const {
-    return squares_[a[0] - entry.b + 255] + squares_[a[1] - entry.g + 255] +
-           squares_[a[2] - entry.r + 255];
+    node.firstEntry = static_cast<std::uint16_t>(entries);
+    ForEachChild(node, [&](int child) { NumberColours(*node.children[child], palette, entries); });
+    if (node.count != 0 && entries < 256) {
+        palette[entries] = RGB32{static_cast<std::uint8_t>(node.sums[0] / node.count),
+                                 static_cast<std::uint8_t>(node.sums[1] / node.count),
+                                 static_cast<std::uint8_t>(node.sums[2] / node.count), 255};
+        node.weight = static_cast<std::uint32_t>(entries++);
+    }
+    node.endEntry = static_cast<std::uint16_t>(entries);
 }
 
 int ColourTree::ClosestColour(const ColourNode& node, const std::uint8_t colour[3]) const {
-    // Children in index order, then the node: on equal distances the first one met wins.
-    const ColourNode* stack[64];
-    int best = 0;
+    // The subtree's entries in map order: children in index order, then the node; on
+    // equal distances the first one met wins.
+    if (node.firstEntry == node.endEntry) return 0;  // a subtree always holds a colour
+    int best = node.firstEntry;
     std::uint32_t bestDistance = 0xFFFFFFFFu;
-    auto consider = [&](const ColourNode& candidate) {
-        if (candidate.count == 0) return;
-        const std::uint32_t distance = Distance(colour, map_[candidate.weight]);
+    for (int entry = node.firstEntry; entry < node.endEntry; ++entry) {
+        const std::uint32_t distance = Distance(colour, map_[entry]);
         if (distance < bestDistance) {
             bestDistance = distance;
-            best = static_cast<int>(candidate.weight);
+            best = entry;
         }
-    };
-    // Post-order walk without recursion: descend to the first child in use, visit a node
-    // once none of its children remains, then go on with its next sibling.
-    int depth = 0;
-    stack[0] = &node;
-    int nextChild[64] = {0};
-    while (depth >= 0) {
-        const ColourNode& at = *stack[depth];
-        int child = nextChild[depth];
-        while (child < 8 && !InTree(at, child)) ++child;
-        if (child < 8 && depth + 1 < 64) {
-            nextChild[depth] = child + 1;
-            stack[++depth] = at.children[child];
-            nextChild[depth] = 0;
-            continue;
-        }
-        consider(at);
-        --depth;
     }
     return best;
 }
@@ -243,7 +221,7 @@ const ColourNode& ColourTree::Descend(const std::uint8_t colour[3]) const {
 void ColourTree::AssignPlain() {
     const int step = sourceBits_ / 8;
     for (int y = 0; y < height_; ++y) {
-        const std::uint8_t* pixel = SourcePixel(0, y);
+        const std::uint8_t* pixel = SourceRow(y);
         std::uint8_t* out = OutputRow(y);
         for (int x = 0; x < width_; ++x, pixel += step)
             out[x] = static_cast<std::uint8_t>(NearestIndex(pixel));
@@ -263,8 +241,10 @@ bool ColourTree::AssignDiffused() {
         const int ahead = 3 * direction;
         int x = direction > 0 ? 0 : width_ - 1;
         std::uint8_t* out = OutputRow(y);
+        const std::uint8_t* row = SourceRow(y);
+        const int step = sourceBits_ / 8;
         for (int n = 0; n < width_; ++n, x += direction) {
-            const std::uint8_t* pixel = SourcePixel(x, y);
+            const std::uint8_t* pixel = row + x * step;
             int* cell = thisRow + 3 * (x + 1);
             int* below = nextRow + 3 * (x + 1);
             std::uint8_t colour[3];

@@ -24,6 +24,10 @@ struct ColourNode {
     std::uint32_t weight;      // pruning measure; after the colour map, the palette index
     std::uint32_t count;       // pixels that ended in this node
     std::uint64_t sums[3];     // byte sums of those pixels
+    // The colour map entries of the node's subtree, the node's own last: the map is
+    // numbered children before parents, so they are one run.
+    std::uint16_t firstEntry;
+    std::uint16_t endEntry;
 };
 
 // Most nodes the tree holds before its deepest level is merged away.
@@ -87,8 +91,11 @@ class ColourTree {
     void NumberColours(ColourNode& node, RGB32* palette, int& entries);
     void AssignPlain();
     bool AssignDiffused();
-    std::uint32_t Distance(const std::uint8_t a[3], const RGB32& entry) const;
-    const std::uint8_t* SourcePixel(int x, int y) const;
+    std::uint32_t Distance(const std::uint8_t a[3], const RGB32& entry) const {
+        return squares_[a[0] - entry.b + 255] + squares_[a[1] - entry.g + 255] +
+               squares_[a[2] - entry.r + 255];
+    }
+    const std::uint8_t* SourceRow(int y) const { return source_ + sourceRowBytes_ * static_cast<std::size_t>(y); }
     std::uint8_t* OutputRow(int y) const { return output_ + outputRowBytes_ * static_cast<std::size_t>(y); }
 
     const std::uint8_t* source_;
