@@ -195,24 +195,24 @@ protected:
     Film film_{nullptr, true};
 };
 
-TEST_F(PaletteStep, SixteenEntriesReduceAThirtyTwoBitSlideAndTransparentPixelsTake255) {
+TEST_F(PaletteStep, ASixteenEntryRiffPaletteReducesAThirtyTwoBitSlideAndTransparentPixelsTake255) {
     const std::vector<RGB32> colours = DistinctColours();
-    RGB32 sixteen[256] = {};
-    std::copy(colours.begin(), colours.begin() + 16, sixteen);
-    for (const bool diffusion : {false, true}) {
-        SCOPED_TRACE(diffusion ? "diffusion" : "nearest colour");
+    const std::vector<RGB32> sixteen(colours.begin(), colours.begin() + 16);
+    TempDrive drive;
+    std::ofstream(drive.HostPath("sixteen.pal"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(RiffPalette(sixteen).data()), 24 + 16 * 4);
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(::testing::Message() << "mode " << mode);
         film_.Clear();
         Load({PictureLayer(32, 20, 10, [&](int x, int y) {
             RGB32 pixel = colours[(x * 13 + y * 5) % 256];
             if (x == y) pixel.a = 0;  // transparent, with a colour of its own
             return Word(pixel);
         })});
-        int transparent = 0;
-        ASSERT_TRUE(ApplyPalette(film_, sixteen, 16, diffusion, transparent));
-        EXPECT_EQ(transparent, 255);
+        ASSERT_TRUE(PaletteFileStep(film_, TempDrive::WindowsPath("sixteen.pal").c_str(), mode, nullptr));
         const ImageBuffer& image = Image();
         ASSERT_EQ(image.bits, 8);
-        EXPECT_TRUE(std::equal(sixteen, sixteen + 16, image.palette));
+        EXPECT_TRUE(std::equal(sixteen.begin(), sixteen.end(), image.palette));
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 20; ++x) {
                 const std::uint32_t index = PixelValue(image, x, y);
