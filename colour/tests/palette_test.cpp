@@ -3,6 +3,7 @@
 // transparent-colour step; stops at every progress point leave the slide as it was.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +99,73 @@ TEST(DitherToPalette, OnePixelRowsAndBadCounts) {
     EXPECT_EQ(out[8], 0);
     EXPECT_FALSE(DitherToPalette(column.data(), 1, 3, palette, 0, out, true, nullptr, nullptr));
     EXPECT_FALSE(DitherToPalette(column.data(), 1, 3, palette, 257, out, true, nullptr, nullptr));
+}
+
+// Error diffusion one pixel at a time in 64-bit arithmetic, as the model states it.
+std::vector<std::uint8_t> DitheredByModel(const std::vector<RGB32>& source, int width, int height,
+                                          const RGB32* palette, int count) {
+    std::vector<std::uint8_t> out(source.size());
+    std::vector<std::array<std::int64_t, 3>> here(width), next(width);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const RGB32& p = source[static_cast<std::size_t>(y) * width + x];
+            here[x] = {next[x][0] + p.b, next[x][1] + p.g, next[x][2] + p.r};
+            next[x] = {0, 0, 0};
+        }
+        for (int x = 0; x < width; ++x) {
+            int best = 0;
+            std::int64_t bestDistance = INT64_MAX;
+            for (int i = 0; i < count; ++i) {
+                const std::int64_t db = here[x][0] - palette[i].b, dg = here[x][1] - palette[i].g,
+                                   dr = here[x][2] - palette[i].r;
+                if (db * db + dg * dg + dr * dr < bestDistance) {
+                    bestDistance = db * db + dg * dg + dr * dr;
+                    best = i;
+                }
+            }
+            out[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>(best);
+            if (x == 0 || x == width - 1) continue;
+            const std::int64_t entry[3] = {palette[best].b, palette[best].g, palette[best].r};
+            for (int k = 0; k < 3; ++k) {
+                const std::int64_t error = here[x][k] - entry[k];
+                here[x + 1][k] += error * 7 / 16;
+                next[x - 1][k] += error * 3 / 16;
+                next[x][k] += error * 5 / 16;
+                next[x + 1][k] += error / 16;
+            }
+        }
+    }
+    return out;
+}
+
+TEST(DitherToPalette, MatchesThePixelByPixelModel) {
+    // Random pictures onto random palettes of every awkward size, among them palettes
+    // with repeated entries (ties go to the first) and a palette of one far colour, so
+    // that errors grow far beyond a byte.
+    std::uint32_t seed = 12345;
+    auto random = [&] { return seed = seed * 1664525u + 1013904223u, seed >> 24; };
+    for (const int count : {1, 2, 3, 5, 16, 255, 256}) {
+        SCOPED_TRACE(::testing::Message() << count << " entries");
+        RGB32 palette[256] = {};
+        for (int i = 0; i < count; ++i)
+            palette[i] = RGB32{static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random() & 0xF0),
+                               static_cast<std::uint8_t>(random()), 255};
+        if (count >= 5) palette[4] = palette[2];
+        const int width = 37, height = 11;
+        std::vector<RGB32> source(static_cast<std::size_t>(width) * height);
+        for (RGB32& pixel : source)
+            pixel = RGB32{static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
+                          static_cast<std::uint8_t>(random()), 255};
+        std::vector<std::uint8_t> out(source.size());
+        ASSERT_TRUE(DitherToPalette(source.data(), width, height, palette, count, out.data(), false,
+                                    nullptr, nullptr));
+        EXPECT_EQ(out, DitheredByModel(source, width, height, palette, count));
+    }
+    const RGB32 far[1] = {{0, 0, 0, 255}};
+    const std::vector<RGB32> white(64 * 64, RGB32{255, 255, 255, 255});
+    std::vector<std::uint8_t> out(white.size(), 9);
+    ASSERT_TRUE(DitherToPalette(white.data(), 64, 64, far, 1, out.data(), false, nullptr, nullptr));
+    EXPECT_EQ(out, std::vector<std::uint8_t>(white.size(), 0));
 }
 
 TEST(RemapToPalette, TheSamePaletteKeepsEveryIndexAndAnotherTakesTheNearest) {
