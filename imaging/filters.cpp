@@ -35,6 +35,20 @@ inline Lanes16 LoadLanes(const std::uint8_t* from) {
     return __builtin_convertvector(bytes, Lanes16);
 }
 
+// Sorts nine values in ascending order by a fixed network of 25 exchanges.
+inline void SortNine(std::uint32_t v[9]) {
+    static constexpr int kPairs[25][2] = {{0, 1}, {3, 4}, {6, 7}, {1, 2}, {4, 5}, {7, 8}, {0, 1},
+                                          {3, 4}, {6, 7}, {0, 3}, {3, 6}, {0, 3}, {1, 4}, {4, 7},
+                                          {1, 4}, {2, 5}, {5, 8}, {2, 5}, {1, 3}, {5, 7}, {2, 6},
+                                          {4, 6}, {2, 4}, {2, 3}, {5, 6}};
+#pragma GCC unroll 25
+    for (const auto& pair : kPairs) {
+        const std::uint32_t low = std::min(v[pair[0]], v[pair[1]]);
+        v[pair[1]] = std::max(v[pair[0]], v[pair[1]]);
+        v[pair[0]] = low;
+    }
+}
+
 // The three row copies, rolled down the picture: above, at and below row y, taken
 // before row y is overwritten. Each copy has one extra pixel at either end repeating
 // the edge pixel, so the columns beyond the edges read the edge pixel itself.
@@ -148,24 +162,30 @@ bool RankFilter3x3(RGB32* pixels, int width, int height, int position,
     RowProgress progress(context.callback, context.userData, text.c_str(), width, height,
                          RowProgress::Numbering::kZeroBased);
     RowWindow window(pixels, width, height);
+    // The brightness keys of the three copies, in their columns (from column -1).
+    const auto padded = static_cast<std::size_t>(width) + 2;
+    std::vector<std::uint32_t> keys(3 * padded);
     for (int y = 1; y <= height - 2; ++y) {
         window.Advance(y);
         if (!progress.BeforeRow(y)) return false;
+        for (int row = 0; row < 3; ++row) {
+            const RGB32* copy = window[row];
+            std::uint32_t* key = keys.data() + static_cast<std::size_t>(row) * padded;
+            for (std::size_t column = 0; column < padded; ++column)
+                key[column] = static_cast<std::uint32_t>((copy[column].b + copy[column].g + copy[column].r) / 3);
+        }
         RGB32* out = pixels + static_cast<std::size_t>(y) * width;
         for (int x = 1; x <= width - 2; ++x) {
-            // Key in the high bits, the neighbour's number in the low ones.
+            // Key in the high bits, the neighbour's number in the low ones: equal keys
+            // keep their reading order.
             std::uint32_t ranked[9];
-            const RGB32* neighbours[9];
-            int n = 0;
-            for (int row = 0; row < 3; ++row)
-                for (int column = 0; column < 3; ++column, ++n) {
-                    const RGB32* p = window[row] + x + column;  // copies start at column -1
-                    neighbours[n] = p;
-                    ranked[n] = static_cast<std::uint32_t>((p->b + p->g + p->r) / 3) << 4 |
+            for (int row = 0, n = 0; row < 3; ++row)
+                for (int column = 0; column < 3; ++column, ++n)
+                    ranked[n] = keys[static_cast<std::size_t>(row) * padded + static_cast<std::size_t>(x + column)] << 4 |
                                 static_cast<std::uint32_t>(n);
-                }
-            std::nth_element(ranked, ranked + position, ranked + 9);
-            out[x] = *neighbours[ranked[position] & 15];
+            SortNine(ranked);
+            const std::uint32_t n = ranked[position] & 15;
+            out[x] = window[static_cast<int>(n / 3)][x + static_cast<int>(n % 3)];  // from column -1
         }
     }
     return true;

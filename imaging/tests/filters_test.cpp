@@ -154,8 +154,11 @@ TEST(ImagingFilters, SmallPicturesStayAsTheyAre) {
         EXPECT_TRUE(RankFilter3x3(copy.data(), w, h, 4, FilterContext{}));
         EXPECT_EQ(copy, pixels);
     }
+    // Positions beyond the nine neighbours, and weights too large for the sums' lanes.
     std::vector<RGB32> pixels = VariedPicture(4, 4);
     EXPECT_FALSE(RankFilter3x3(pixels.data(), 4, 4, 9, FilterContext{}));
+    const int heavy[9] = {0, 0, 0, 0, 129, 0, 0, 0, 0};
+    EXPECT_FALSE(Convolve3x3(pixels.data(), 4, 4, heavy, 1.0, 0.0, FilterContext{}));
     EXPECT_EQ(pixels, VariedPicture(4, 4));
 }
 
