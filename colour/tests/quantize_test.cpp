@@ -109,6 +109,37 @@ TEST(ColourTree, PruningALevelMergesTheLeavesIntoTheirParents) {
     EXPECT_EQ(low.sums[0], 100u);
 }
 
+TEST(ColourTree, MoreBoxesThanTheStoreHoldsLoseTheDeepestLevel) {
+    // A million distinct colours in boxes of depth 7 need far more than 266817 nodes:
+    // the deepest level is merged away (twice, as depth 6 is still too many) and no
+    // pixel is lost.
+    const int width = 1024, height = 1024;
+    std::vector<RGB32> pixels(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<std::size_t>(y) * width + x] =
+                RGB32{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                      static_cast<std::uint8_t>((x >> 8) | (y >> 8) << 2 | (x * 7 + y * 3) << 4), 255};
+    ColourTree tree(reinterpret_cast<const std::uint8_t*>(pixels.data()), 32, width * 4, width,
+                    height, nullptr, true);
+    ASSERT_TRUE(tree.Initialise(5000));
+    ASSERT_EQ(tree.Depth(), 7);
+    ASSERT_TRUE(tree.Classify(nullptr, nullptr));
+    EXPECT_LT(tree.Depth(), 7);
+    EXPECT_LE(tree.NodeCount(), kMaxColourNodes + 8);
+    std::uint64_t counted = 0;
+    int deepest = 0;
+    std::function<void(const ColourNode&)> walk = [&](const ColourNode& node) {
+        counted += node.count;
+        deepest = std::max<int>(deepest, node.level);
+        for (int child = 0; child < 8; ++child)
+            if ((node.census >> child) & 1) walk(*node.children[child]);
+    };
+    walk(tree.Root());
+    EXPECT_EQ(counted, static_cast<std::uint64_t>(width) * height);
+    EXPECT_EQ(deepest, tree.Depth());
+}
+
 TEST(QuantizeBuffer, FewerColoursThanWantedGiveOneEntryPerColourWithoutAReductionPass) {
     const std::vector<RGB32> colours{
         {0, 0, 0, 255}, {255, 255, 255, 255}, {10, 200, 30, 255}, {77, 7, 7, 0}, {99, 1, 250, 255}};
