@@ -74,7 +74,8 @@ bool ContrastTable(Table table, double p1) {
     if (255 - 2 * a > 0) {
         const std::int64_t scale = 16777216 / (255 - 2 * a);
         for (int i = a; i <= 255 - a; ++i)
-            table[i] = static_cast<std::uint8_t>(std::min<std::int64_t>(255, ((i - a) * scale) >> 16));
+            table[i] =
+                static_cast<std::uint8_t>(std::min<std::int64_t>(255, ((i - a) * scale) >> 16));
     }
     for (int i = 256 - a; i <= 255; ++i) table[i] = 255;
     return true;
@@ -100,7 +101,8 @@ void AutoLevels(RGB32* pixels, std::size_t count) {
         if (high[c] == low[c]) continue;
         const std::int64_t scale = 16777216 / (high[c] - low[c]);
         for (int v = low[c]; v <= high[c]; ++v)
-            tables[c][v] = static_cast<std::uint8_t>(std::min<std::int64_t>(255, ((v - low[c]) * scale) >> 16));
+            tables[c][v] = static_cast<std::uint8_t>(
+                std::min<std::int64_t>(255, ((v - low[c]) * scale) >> 16));
     }
     ApplyTables(pixels, count, tables[0], tables[1], tables[2]);
 }
@@ -138,10 +140,12 @@ void Mosaic(RGB32* pixels, int width, int height, const ColourEffectParameters& 
         for (std::int64_t x0 = 0; x0 < width; x0 += m) {
             const std::int64_t sampleX = std::min<std::int64_t>(x0 + m / 2 + 1, width - 1);
             const std::int64_t x1 = std::min<std::int64_t>(x0 + m, width);
-            const RGB32 sample = pixels[static_cast<std::size_t>(sampleY) * w + static_cast<std::size_t>(sampleX)];
+            const RGB32 sample =
+                pixels[static_cast<std::size_t>(sampleY) * w + static_cast<std::size_t>(sampleX)];
             for (std::int64_t y = y0; y < y1; ++y)
                 std::fill(pixels + static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x0),
-                          pixels + static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x1), sample);
+                          pixels + static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x1),
+                          sample);
         }
     }
 }
@@ -202,8 +206,7 @@ void ColourEffectSlide(Slide& slide, int effect, const ColourEffectParameters& p
     slide.stale = 1;
 }
 
-bool Film::ColorEffect(int effect, const ColourEffectParameters& parameters, int first,
-                       int count) {
+bool Film::ColorEffect(int effect, const ColourEffectParameters& parameters, int first, int count) {
     return ForEachSlide(first, count, "color's effect...", [&](Slide& slide) {
         ColourEffectSlide(slide, effect, parameters);
         return true;

@@ -11,14 +11,14 @@
 namespace glib {
 
 enum ColourEffectNumber {
-    kBrightness = 0,    // p1: amount added to B, G and R
-    kContrast = 1,      // p1: positive raises, negative lowers
+    kBrightness = 0,  // p1: amount added to B, G and R
+    kContrast = 1,    // p1: positive raises, negative lowers
     kAutoLevels = 2,
-    kGamma = 3,         // p1: gamma
+    kGamma = 3,           // p1: gamma
     kChannelOffsets = 4,  // p1 red, p2 green, p3 blue
     kNegative = 5,
-    kMosaic = 6,        // p1 block width, p2 block height
-    kGrey = 7,          // p1: 0 weighted luminance, otherwise the plain average
+    kMosaic = 6,  // p1 block width, p2 block height
+    kGrey = 7,    // p1: 0 weighted luminance, otherwise the plain average
 };
 
 // The effect's parameters p1, p2, p3 (missing ones 0.0).

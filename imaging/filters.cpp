@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,7 +55,9 @@ inline void SortNine(std::uint32_t v[9]) {
 class RowWindow {
   public:
     RowWindow(const RGB32* pixels, int width, int height)
-        : pixels_(pixels), width_(width), height_(height),
+        : pixels_(pixels),
+          width_(width),
+          height_(height),
           rows_(3 * (static_cast<std::size_t>(width) + 2) + kSlackPixels) {
         Copy(0, Row(0));
         Copy(1, Row(0));
@@ -109,7 +111,9 @@ bool Convolve3x3(RGB32* pixels, int width, int height, const int kernel[9], doub
     for (int s = lowest; s <= highest; ++s) {
         const long double value = std::trunc(static_cast<long double>(s) * scale + offset + 0.5L);
         output[static_cast<std::size_t>(s - lowest)] =
-            static_cast<std::uint8_t>(value <= 0.0L ? 0.0L : value >= 255.0L ? 255.0L : value);
+            static_cast<std::uint8_t>(value <= 0.0L     ? 0.0L
+                                      : value >= 255.0L ? 255.0L
+                                                        : value);
     }
 
     const std::string text = RowText(context.text);
@@ -172,7 +176,8 @@ bool RankFilter3x3(RGB32* pixels, int width, int height, int position,
             const RGB32* copy = window[row];
             std::uint32_t* key = keys.data() + static_cast<std::size_t>(row) * padded;
             for (std::size_t column = 0; column < padded; ++column)
-                key[column] = static_cast<std::uint32_t>((copy[column].b + copy[column].g + copy[column].r) / 3);
+                key[column] = static_cast<std::uint32_t>(
+                    (copy[column].b + copy[column].g + copy[column].r) / 3);
         }
         RGB32* out = pixels + static_cast<std::size_t>(y) * width;
         for (int x = 1; x <= width - 2; ++x) {
@@ -181,18 +186,20 @@ bool RankFilter3x3(RGB32* pixels, int width, int height, int position,
             std::uint32_t ranked[9];
             for (int row = 0, n = 0; row < 3; ++row)
                 for (int column = 0; column < 3; ++column, ++n)
-                    ranked[n] = keys[static_cast<std::size_t>(row) * padded + static_cast<std::size_t>(x + column)] << 4 |
+                    ranked[n] = keys[static_cast<std::size_t>(row) * padded +
+                                     static_cast<std::size_t>(x + column)]
+                                    << 4 |
                                 static_cast<std::uint32_t>(n);
             SortNine(ranked);
             const std::uint32_t n = ranked[position] & 15;
-            out[x] = window[static_cast<int>(n / 3)][x + static_cast<int>(n % 3)];  // from column -1
+            out[x] =
+                window[static_cast<int>(n / 3)][x + static_cast<int>(n % 3)];  // from column -1
         }
     }
     return true;
 }
 
-bool ApplyFilter(Layer& layer, int number, ProgressCallback callback,
-                 const ProgressInfo& record) {
+bool ApplyFilter(Layer& layer, int number, ProgressCallback callback, const ProgressInfo& record) {
     if (number < kBlur || number > kMinimum) return false;
     if (!layer.ToRGB32()) return false;
     ImageBuffer& image = layer.image;
@@ -218,8 +225,7 @@ bool ApplyFilter(Layer& layer, int number, ProgressCallback callback,
     }
 }
 
-bool FilterSlide(Slide& slide, int number, ProgressCallback callback,
-                 const ProgressInfo& record) {
+bool FilterSlide(Slide& slide, int number, ProgressCallback callback, const ProgressInfo& record) {
     for (Layer* layer : slide.layers)
         if (!layer->image.ToRGB32(72.0, 72.0)) return false;
     bool done = true;

@@ -45,12 +45,10 @@ bool RankFilter3x3(RGB32* pixels, int width, int height, int position,
 
 // Brings the layer to 32 bits and runs filter 0..6 on it. False for another number, a
 // failed conversion or a stop.
-bool ApplyFilter(Layer& layer, int number, ProgressCallback callback,
-                 const ProgressInfo& record);
+bool ApplyFilter(Layer& layer, int number, ProgressCallback callback, const ProgressInfo& record);
 
 // Brings every layer to 32 bits, filters each (stopping at the first that fails) and
 // marks the slide stale.
-bool FilterSlide(Slide& slide, int number, ProgressCallback callback,
-                 const ProgressInfo& record);
+bool FilterSlide(Slide& slide, int number, ProgressCallback callback, const ProgressInfo& record);
 
 }  // namespace glib

@@ -13,7 +13,8 @@ template <std::size_t kBytes>
 void SwapPixelsInRow(std::uint8_t* row, int width) {
     std::uint8_t* left = row;
     std::uint8_t* right = row + (static_cast<std::size_t>(width) - 1) * kBytes;
-    for (; left < right; left += kBytes, right -= kBytes) std::swap_ranges(left, left + kBytes, right);
+    for (; left < right; left += kBytes, right -= kBytes)
+        std::swap_ranges(left, left + kBytes, right);
 }
 
 // Rebuilds a 1- or 4-bit row into the work row with its pixels in reverse order

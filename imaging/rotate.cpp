@@ -44,9 +44,21 @@ int RoundedSide(double value) {
     return side >= 1.0 && side <= 2147483647.0 ? static_cast<int>(side) : 0;
 }
 
+// clamp(trunc(value), 0, 255); the conversion truncates toward zero.
 std::uint8_t ClampedByte(double value) {
-    const double truncated = std::trunc(value);
-    return static_cast<std::uint8_t>(truncated <= 0.0 ? 0.0 : truncated >= 255.0 ? 255.0 : truncated);
+    return value <= 0.0     ? 0
+           : value >= 255.0 ? 255
+                            : static_cast<std::uint8_t>(static_cast<int>(value));
+}
+
+// Two bytes of a pixel as doubles.
+typedef double Doubles2 __attribute__((vector_size(16)));
+
+inline Doubles2 BlueGreen(RGB32 pixel) {
+    return Doubles2{static_cast<double>(pixel.b), static_cast<double>(pixel.g)};
+}
+inline Doubles2 RedAlpha(RGB32 pixel) {
+    return Doubles2{static_cast<double>(pixel.r), static_cast<double>(pixel.a)};
 }
 
 struct BlockDeleter {
@@ -91,8 +103,7 @@ bool RotateImage<RGB32>::RotatePixels(const RGB32* pixels, int width, int height
     const bool exact = t == 0.0 || t == 90.0 || t == 180.0 || t == 270.0;
     const bool done =
         exact ? Turn(pixels, width, height, static_cast<int>(t) / 90, block.get(), callback_)
-              : Sample(pixels, width, height, t, block.get(), size.width, size.height,
-                       background);
+              : Sample(pixels, width, height, t, block.get(), size.width, size.height, background);
     if (!done) return false;
     *out = block.release();
     *outWidth = size.width;
@@ -161,17 +172,18 @@ bool RotateImage<RGB32>::Sample(const RGB32* pixels, int width, int height, doub
             const double mc = M * c;
             const double ms = M * s;
             if (!interpolate_) {
-                const auto X = static_cast<std::int64_t>(std::trunc(mc - js)) + cx;
-                const auto Y = static_cast<std::int64_t>(std::trunc(jc + ms)) + cy;
-                out[i] = X < 0 || X >= width || Y < 0 || Y >= height
-                             ? background
-                             : pixels[static_cast<std::size_t>(Y) * w + static_cast<std::size_t>(X)];
+                const std::int64_t X = static_cast<std::int64_t>(mc - js) + cx;
+                const std::int64_t Y = static_cast<std::int64_t>(jc + ms) + cy;
+                out[i] =
+                    X < 0 || X >= width || Y < 0 || Y >= height
+                        ? background
+                        : pixels[static_cast<std::size_t>(Y) * w + static_cast<std::size_t>(X)];
                 continue;
             }
             const double u = mc - js + cx;
             const double v = jc + ms + cy;
-            const auto X = static_cast<std::int64_t>(std::trunc(u));
-            const auto Y = static_cast<std::int64_t>(std::trunc(v));
+            const auto X = static_cast<std::int64_t>(u);  // toward zero
+            const auto Y = static_cast<std::int64_t>(v);
             if (X < 0 || X >= width || Y < 0 || Y >= height) {
                 out[i] = background;
                 continue;
@@ -185,14 +197,13 @@ bool RotateImage<RGB32>::Sample(const RGB32* pixels, int width, int height, doub
             const double fy = v - static_cast<double>(Y);
             const double gx = 1.0 - fx;
             const double gy = 1.0 - fy;
-            const auto* p00 = reinterpret_cast<const std::uint8_t*>(p);
-            const auto* p10 = reinterpret_cast<const std::uint8_t*>(p + 1);
-            const auto* p01 = reinterpret_cast<const std::uint8_t*>(p + w);
-            const auto* p11 = reinterpret_cast<const std::uint8_t*>(p + w + 1);
-            auto* bytes = reinterpret_cast<std::uint8_t*>(out + i);
-            for (int k = 0; k < 4; ++k)
-                bytes[k] = ClampedByte(fy * (gx * p01[k] + fx * p11[k]) +
-                                       gy * (gx * p00[k] + fx * p10[k]));
+            // Two bytes side by side, each blended exactly as on its own.
+            const Doubles2 blueGreen = fy * (gx * BlueGreen(p[w]) + fx * BlueGreen(p[w + 1])) +
+                                       gy * (gx * BlueGreen(p[0]) + fx * BlueGreen(p[1]));
+            const Doubles2 redAlpha = fy * (gx * RedAlpha(p[w]) + fx * RedAlpha(p[w + 1])) +
+                                      gy * (gx * RedAlpha(p[0]) + fx * RedAlpha(p[1]));
+            out[i] = RGB32{ClampedByte(blueGreen[0]), ClampedByte(blueGreen[1]),
+                           ClampedByte(redAlpha[0]), ClampedByte(redAlpha[1])};
         }
     }
     return true;

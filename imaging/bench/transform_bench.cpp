@@ -58,9 +58,9 @@ void Filtering(benchmark::State& state, int number) {
             benchmark::DoNotOptimize(layer.image.pixels);
         });
     }
-    state.counters["ns_per_pixel"] =
-        benchmark::Counter(static_cast<double>(kWidth) * kHeight * 1e-9,
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_pixel"] = benchmark::Counter(
+        static_cast<double>(kWidth) * kHeight * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void Blur(benchmark::State& state) { Filtering(state, kBlur); }

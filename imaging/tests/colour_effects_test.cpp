@@ -58,10 +58,14 @@ std::vector<int> TableOf(int (*entry)(int)) {
 }
 
 TEST(ImagingColourEffects, BrightnessAddsToEveryColourChannel) {
-    ExpectTable(Applied(Ramp(), kBrightness, 40.9), TableOf([](int i) { return std::min(i + 40, 255); }));
-    ExpectTable(Applied(Ramp(), kBrightness, -30), TableOf([](int i) { return std::max(i - 30, 0); }));
-    ExpectTable(Applied(Ramp(), kBrightness, 300), TableOf([](int i) { return i; }));  // 256 or more: nothing
-    ExpectTable(Applied(Ramp(), kBrightness, 255), TableOf([](int i) { return std::min(i + 255, 255); }));
+    ExpectTable(Applied(Ramp(), kBrightness, 40.9),
+                TableOf([](int i) { return std::min(i + 40, 255); }));
+    ExpectTable(Applied(Ramp(), kBrightness, -30),
+                TableOf([](int i) { return std::max(i - 30, 0); }));
+    ExpectTable(Applied(Ramp(), kBrightness, 300),
+                TableOf([](int i) { return i; }));  // 256 or more: nothing
+    ExpectTable(Applied(Ramp(), kBrightness, 255),
+                TableOf([](int i) { return std::min(i + 255, 255); }));
     ExpectTable(Applied(Ramp(), kBrightness, -300), TableOf([](int) { return 0; }));
     ExpectTable(Applied(Ramp(), kBrightness, -1e30), TableOf([](int) { return 0; }));
 }
@@ -140,7 +144,9 @@ TEST(ImagingColourEffects, MosaicFillsBlocksWithThePixelPastTheirMiddle) {
         for (int x = 0; x < 5; ++x)
             pixels.push_back(RGB32{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 9,
                                    static_cast<std::uint8_t>(1 + x)});
-    auto at = [&](const std::vector<RGB32>& p, int x, int y) { return p[static_cast<std::size_t>(y) * 5 + x]; };
+    auto at = [&](const std::vector<RGB32>& p, int x, int y) {
+        return p[static_cast<std::size_t>(y) * 5 + x];
+    };
     // 2 x 2: block (0, 0) takes (2, 2); block (2, 0) takes (4, 2); block (4, 2), cut to
     // one column, takes (4, 3) (row 4 is beyond the picture); alpha too.
     const std::vector<RGB32> two = Applied(pixels, kMosaic, 2, 2, 0, 5);
@@ -159,7 +165,8 @@ TEST(ImagingColourEffects, MosaicFillsBlocksWithThePixelPastTheirMiddle) {
 }
 
 TEST(ImagingColourEffects, GreyByLuminanceOrAverage) {
-    const std::vector<RGB32> colours{{0, 0, 255, 7}, {255, 0, 0, 8}, {0, 255, 0, 9}, {30, 60, 90, 10}};
+    const std::vector<RGB32> colours{
+        {0, 0, 255, 7}, {255, 0, 0, 8}, {0, 255, 0, 9}, {30, 60, 90, 10}};
     const std::vector<RGB32> luminance = Applied(colours, kGrey, 0, 0, 0, 4);
     EXPECT_EQ(luminance[0], (RGB32{76, 76, 76, 7}));     // 77 x 255 >> 8
     EXPECT_EQ(luminance[1], (RGB32{28, 28, 28, 8}));     // 29 x 255 >> 8
@@ -172,8 +179,9 @@ TEST(ImagingColourEffects, GreyByLuminanceOrAverage) {
 TEST(ImagingColourEffects, EveryLayerOfEverySlideChangesOnceAtThirtyTwoBits) {
     Film film(nullptr, true);
     auto grey = [](int x, int) { return static_cast<std::uint32_t>(10 * x); };
-    film.AppendSlide(SlideWith({PictureLayer(32, 3, 1, [](int x, int) { return 0xFF000000u | (10u * x); }),
-                                PictureLayer(8, 3, 1, grey), PictureLayer(24, 3, 1, grey)}));
+    film.AppendSlide(
+        SlideWith({PictureLayer(32, 3, 1, [](int x, int) { return 0xFF000000u | (10u * x); }),
+                   PictureLayer(8, 3, 1, grey), PictureLayer(24, 3, 1, grey)}));
     film.AppendSlide(SlideWith({PictureLayer(32, 2, 2, [](int, int) { return 0x80102030u; })}));
     film.GetSlide(0)->stale = 0;
     ASSERT_TRUE(ColorEffectStep(film, 0.0, ColourEffectParameters{{5.0, 0.0, 0.0}}));
@@ -192,7 +200,8 @@ TEST(ImagingColourEffects, BadNumbersChangeNothing) {
     for (const double number : {-1.0, -1.5, 8.0, 99.0, 1e30, nan}) {
         Film film(nullptr, true);
         film.AppendSlide(SlideWith({PictureLayer(32, 2, 1, [](int, int) { return 0xFF102030u; })}));
-        EXPECT_FALSE(ColorEffectStep(film, number, ColourEffectParameters{{50.0, 0.0, 0.0}})) << number;
+        EXPECT_FALSE(ColorEffectStep(film, number, ColourEffectParameters{{50.0, 0.0, 0.0}}))
+            << number;
         EXPECT_EQ(PixelValue(film.GetSlide(0)->LayerAt(0)->image, 0, 0), 0xFF102030u);
     }
     std::unique_ptr<Layer> layer(PictureLayer(32, 2, 1, [](int, int) { return 0xFF102030u; }));

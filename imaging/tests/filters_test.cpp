@@ -25,10 +25,9 @@ using testing::SlideWith;
 using testing::Word;
 
 RGB32 Varied(int x, int y) {
-    return RGB32{static_cast<std::uint8_t>(x * 37 + y * 11),
-                 static_cast<std::uint8_t>((x * y * 13) ^ 0x5A),
-                 static_cast<std::uint8_t>(255 - x * 3 - y * 7),
-                 static_cast<std::uint8_t>((x + y) * 29)};
+    return RGB32{
+        static_cast<std::uint8_t>(x * 37 + y * 11), static_cast<std::uint8_t>((x * y * 13) ^ 0x5A),
+        static_cast<std::uint8_t>(255 - x * 3 - y * 7), static_cast<std::uint8_t>((x + y) * 29)};
 }
 
 std::vector<RGB32> VariedPicture(int w, int h) {
@@ -66,7 +65,8 @@ std::vector<RGB32> ModelConvolve(const std::vector<RGB32>& p, int w, int h, cons
                 bytes[k] = static_cast<std::uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
                 bytes[3] = static_cast<std::uint8_t>(alphas / 9);
             }
-            out[static_cast<std::size_t>(y) * w + x] = RGB32{bytes[0], bytes[1], bytes[2], bytes[3]};
+            out[static_cast<std::size_t>(y) * w + x] =
+                RGB32{bytes[0], bytes[1], bytes[2], bytes[3]};
         }
     return out;
 }
@@ -80,10 +80,12 @@ std::vector<RGB32> ModelRank(const std::vector<RGB32>& p, int w, int h, int posi
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
                     neighbours.push_back(p[static_cast<std::size_t>(y + dy) * w + x + dx]);
-            std::stable_sort(neighbours.begin(), neighbours.end(), [](const RGB32& a, const RGB32& b) {
-                return (a.b + a.g + a.r) / 3 < (b.b + b.g + b.r) / 3;
-            });
-            out[static_cast<std::size_t>(y) * w + x] = neighbours[static_cast<std::size_t>(position)];
+            std::stable_sort(neighbours.begin(), neighbours.end(),
+                             [](const RGB32& a, const RGB32& b) {
+                                 return (a.b + a.g + a.r) / 3 < (b.b + b.g + b.r) / 3;
+                             });
+            out[static_cast<std::size_t>(y) * w + x] =
+                neighbours[static_cast<std::size_t>(position)];
         }
     return out;
 }
@@ -110,7 +112,8 @@ TEST(ImagingFilters, UniformPicturesAndTheEdgeRules) {
     const std::vector<RGB32> uniform(20, RGB32{10, 130, 250, 77});
     EXPECT_EQ(Filtered(uniform, 5, 4, kBlur), uniform);  // alpha included
     EXPECT_EQ(Filtered(uniform, 5, 4, kSharpen), uniform);
-    for (const RGB32& p : Filtered(uniform, 5, 4, kEmboss)) ASSERT_EQ(p, (RGB32{128, 128, 128, 77}));
+    for (const RGB32& p : Filtered(uniform, 5, 4, kEmboss))
+        ASSERT_EQ(p, (RGB32{128, 128, 128, 77}));
     for (const int number : {kMedian, kMaximum, kMinimum, kMedianSharpen})
         EXPECT_EQ(Filtered(uniform, 5, 4, number), uniform) << number;
 
@@ -130,12 +133,16 @@ TEST(ImagingFilters, UniformPicturesAndTheEdgeRules) {
 }
 
 TEST(ImagingFilters, MatchTheRulesPixelByPixel) {
-    for (const auto& [w, h] : {std::pair{13, 9}, std::pair{3, 3}, std::pair{3, 17}, std::pair{31, 4}}) {
+    for (const auto& [w, h] :
+         {std::pair{13, 9}, std::pair{3, 3}, std::pair{3, 17}, std::pair{31, 4}}) {
         SCOPED_TRACE(::testing::Message() << w << "x" << h);
         const std::vector<RGB32> pixels = VariedPicture(w, h);
-        EXPECT_EQ(Filtered(pixels, w, h, kBlur), ModelConvolve(pixels, w, h, kBlurWeights, 1.0 / 9.0, 0.0));
-        EXPECT_EQ(Filtered(pixels, w, h, kSharpen), ModelConvolve(pixels, w, h, kSharpenWeights, 1.0, 0.0));
-        EXPECT_EQ(Filtered(pixels, w, h, kEmboss), ModelConvolve(pixels, w, h, kEmbossWeights, 0.5, 128.0));
+        EXPECT_EQ(Filtered(pixels, w, h, kBlur),
+                  ModelConvolve(pixels, w, h, kBlurWeights, 1.0 / 9.0, 0.0));
+        EXPECT_EQ(Filtered(pixels, w, h, kSharpen),
+                  ModelConvolve(pixels, w, h, kSharpenWeights, 1.0, 0.0));
+        EXPECT_EQ(Filtered(pixels, w, h, kEmboss),
+                  ModelConvolve(pixels, w, h, kEmbossWeights, 0.5, 128.0));
         EXPECT_EQ(Filtered(pixels, w, h, kMedian), ModelRank(pixels, w, h, 4));
         EXPECT_EQ(Filtered(pixels, w, h, kMaximum), ModelRank(pixels, w, h, 8));
         EXPECT_EQ(Filtered(pixels, w, h, kMinimum), ModelRank(pixels, w, h, 0));
@@ -145,10 +152,12 @@ TEST(ImagingFilters, MatchTheRulesPixelByPixel) {
 }
 
 TEST(ImagingFilters, SmallPicturesStayAsTheyAre) {
-    for (const auto& [w, h] : {std::pair{2, 2}, std::pair{1, 5}, std::pair{5, 2}, std::pair{1, 1}}) {
+    for (const auto& [w, h] :
+         {std::pair{2, 2}, std::pair{1, 5}, std::pair{5, 2}, std::pair{1, 1}}) {
         const std::vector<RGB32> pixels = VariedPicture(w, h);
         for (int number = kBlur; number <= kMinimum; ++number)
-            EXPECT_EQ(Filtered(pixels, w, h, number), pixels) << w << "x" << h << " filter " << number;
+            EXPECT_EQ(Filtered(pixels, w, h, number), pixels)
+                << w << "x" << h << " filter " << number;
         std::vector<RGB32> copy = pixels;
         EXPECT_FALSE(Convolve3x3(copy.data(), w, h, kBlurWeights, 1.0 / 9.0, 0.0, FilterContext{}));
         EXPECT_TRUE(RankFilter3x3(copy.data(), w, h, 4, FilterContext{}));
@@ -174,7 +183,8 @@ TEST(ImagingFilters, APaletteLayerIsFilteredAtThirtyTwoBits) {
 TEST(ImagingFilters, BadNumbersAndEmptyFilms) {
     for (const int number : {-1, 7, -5, 1000}) {
         Film film(nullptr, true);
-        film.AppendSlide(SlideWith({PictureLayer(32, 4, 4, [](int x, int) { return 0xFF000000u | 40u * x; })}));
+        film.AppendSlide(
+            SlideWith({PictureLayer(32, 4, 4, [](int x, int) { return 0xFF000000u | 40u * x; })}));
         EXPECT_FALSE(FilterStep(film, number)) << number;
         EXPECT_EQ(PixelValue(film.GetSlide(0)->LayerAt(0)->image, 0, 1), 0xFF000000u);
     }
@@ -202,11 +212,12 @@ TEST(ImagingFilters, RowsTickForLargePicturesAndAStopEndsTheFilter) {
     for (const int number : {kBlur, kMedian}) {
         ProgressLog log;
         Film film(nullptr, true);
-        film.AppendSlide(SlideWith({PictureLayer(32, 400, 400, [](int x, int y) { return Word(Varied(x, y)); })}));
+        film.AppendSlide(SlideWith(
+            {PictureLayer(32, 400, 400, [](int x, int y) { return Word(Varied(x, y)); })}));
         film.SetProgress(ProgressLog::Record, &log);
         ASSERT_TRUE(film.Filter(number, 0, -1));
-        const std::vector<int> expected = number == kMedian ? std::vector<int>{-1, 200, -2}
-                                                            : std::vector<int>{-1, 0, 200, -2};
+        const std::vector<int> expected =
+            number == kMedian ? std::vector<int>{-1, 200, -2} : std::vector<int>{-1, 0, 200, -2};
         EXPECT_EQ(log.currents, expected);
         EXPECT_EQ(log.texts[1], "processing");
     }
@@ -222,8 +233,10 @@ TEST(ImagingFilters, RowsTickForLargePicturesAndAStopEndsTheFilter) {
     ProgressLog stopping;
     stopping.stopAt = 200;
     Film film(nullptr, true);
-    film.AppendSlide(SlideWith({PictureLayer(32, 400, 400, [](int x, int y) { return Word(Varied(x, y)); })}));
-    film.AppendSlide(SlideWith({PictureLayer(32, 400, 400, [](int x, int y) { return Word(Varied(x, y)); })}));
+    film.AppendSlide(
+        SlideWith({PictureLayer(32, 400, 400, [](int x, int y) { return Word(Varied(x, y)); })}));
+    film.AppendSlide(
+        SlideWith({PictureLayer(32, 400, 400, [](int x, int y) { return Word(Varied(x, y)); })}));
     film.SetProgress(ProgressLog::Record, &stopping);
     EXPECT_FALSE(film.Filter(kSharpen, 0, -1));
     EXPECT_EQ(stopping.texts[1], "Slide 1; processing");

@@ -33,10 +33,9 @@ std::uint32_t Where(int x, int y) {
 
 // Pixels that vary in every byte, alpha included, so that blends show.
 RGB32 Varied(int x, int y) {
-    return RGB32{static_cast<std::uint8_t>(x * 37 + y * 11),
-                 static_cast<std::uint8_t>((x * y * 13) ^ 0x5A),
-                 static_cast<std::uint8_t>(255 - x * 3 - y * 7),
-                 static_cast<std::uint8_t>((x + y) * 29)};
+    return RGB32{
+        static_cast<std::uint8_t>(x * 37 + y * 11), static_cast<std::uint8_t>((x * y * 13) ^ 0x5A),
+        static_cast<std::uint8_t>(255 - x * 3 - y * 7), static_cast<std::uint8_t>((x + y) * 29)};
 }
 
 std::vector<RGB32> Pixels(const ImageBuffer& image) {
@@ -120,11 +119,12 @@ Rotated ModelRotate(const std::vector<RGB32>& p, int w, int h, double angle, boo
                         };
                         std::uint8_t blended[4];
                         for (int k = 0; k < 4; ++k) {
-                            const double value =
-                                std::trunc(fy * ((1 - fx) * byte(X, Y + 1, k) + fx * byte(X + 1, Y + 1, k)) +
-                                           (1 - fy) * ((1 - fx) * byte(X, Y, k) + fx * byte(X + 1, Y, k)));
-                            blended[k] = static_cast<std::uint8_t>(
-                                value < 0.0 ? 0.0 : value > 255.0 ? 255.0 : value);
+                            const double value = std::trunc(
+                                fy * ((1 - fx) * byte(X, Y + 1, k) + fx * byte(X + 1, Y + 1, k)) +
+                                (1 - fy) * ((1 - fx) * byte(X, Y, k) + fx * byte(X + 1, Y, k)));
+                            blended[k] = static_cast<std::uint8_t>(value < 0.0     ? 0.0
+                                                                   : value > 255.0 ? 255.0
+                                                                                   : value);
                         }
                         out = RGB32{blended[0], blended[1], blended[2], blended[3]};
                     }
@@ -178,9 +178,9 @@ TEST(ImagingRotateAngles, SizesComeFromTheAngleReducedIntoTheFirstQuarter) {
         double angle;
         int width, height;
     };
-    const Case cases[] = {{45, 106, 106}, {30, 112, 93},  {120, 93, 112}, {-30, 112, 93},
-                          {330, 112, 93}, {210, 112, 93}, {300, 93, 112}, {1e-9, 100, 50},
-                          {90.5, 51, 100}};
+    const Case cases[] = {{45, 106, 106}, {30, 112, 93},   {120, 93, 112},
+                          {-30, 112, 93}, {330, 112, 93},  {210, 112, 93},
+                          {300, 93, 112}, {1e-9, 100, 50}, {90.5, 51, 100}};
     for (const Case& c : cases) {
         EXPECT_EQ(RotatedSize(100, 50, c.angle), (Extent{c.width, c.height})) << c.angle;
         std::unique_ptr<Film> film = FilmOf({SlideWith({PictureLayer(32, 100, 50, Where)})});
@@ -215,9 +215,9 @@ TEST(ImagingRotateSampling, PlainAndInterpolatedMatchTheRulesPixelByPixel) {
         int w, h;
         double angle;
     };
-    const Case cases[] = {{17, 13, 30.0},  {17, 13, 45.0},  {20, 10, 123.4}, {9, 16, 200.0},
-                          {31, 7, 300.5},  {12, 12, -17.0}, {1, 9, 60.0},    {9, 1, 135.0},
-                          {2, 2, 10.0},    {64, 48, 89.9},  {5, 3, 1e30}};
+    const Case cases[] = {{17, 13, 30.0}, {17, 13, 45.0},  {20, 10, 123.4}, {9, 16, 200.0},
+                          {31, 7, 300.5}, {12, 12, -17.0}, {1, 9, 60.0},    {9, 1, 135.0},
+                          {2, 2, 10.0},   {64, 48, 89.9},  {5, 3, 1e30}};
     const RGB32 background{10, 20, 30, 40};
     for (const Case& c : cases) {
         std::vector<RGB32> source;
@@ -273,8 +273,8 @@ TEST(ImagingRotateSampling, UncoveredCornersTakeTheSlideBackground) {
     std::unique_ptr<Film> film = FilmOf({SlideWith({PictureLayer(32, 100, 50, Where)})});
     ASSERT_TRUE(RotateStep(*film, 45.0, false));
     const ImageBuffer& image = ImageOf(*film);
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{105, 0}, std::pair{0, 105},
-                               std::pair{105, 105}})
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, std::pair{105, 0}, std::pair{0, 105}, std::pair{105, 105}})
         EXPECT_EQ(PixelValue(image, x, y), 0x00FFFFFFu) << x << ", " << y;  // white, alpha 0
     EXPECT_EQ(PixelValue(image, 53, 53) >> 24, 255u);
 
@@ -286,10 +286,8 @@ TEST(ImagingRotateSampling, UncoveredCornersTakeTheSlideBackground) {
 TEST(ImagingRotateSlide, TurnsEveryLayerInPlaceAtThirtyTwoBits) {
     Layer* top = PictureLayer(8, 4, 2, [](int x, int) { return x * 60u; });
     top->SetPosition(5, 7);
-    std::unique_ptr<Film> film = FilmOf({SlideWith({PictureLayer(24, 3, 5, [](int x, int y) {
-                                                        return 0x102030u + x + 16u * y;
-                                                    }),
-                                                    top})});
+    std::unique_ptr<Film> film = FilmOf({SlideWith(
+        {PictureLayer(24, 3, 5, [](int x, int y) { return 0x102030u + x + 16u * y; }), top})});
     film->GetSlide(0)->stale = 0;
     ASSERT_TRUE(film->Rotate(90.0, false, 0, -1));
     const Slide& slide = *film->GetSlide(0);
@@ -415,15 +413,18 @@ TEST(ImagingMirror, FlipsRowsAndColumnsAtEveryDepth) {
                     default: return Where(x, y);
                 }
             };
-            std::unique_ptr<Film> mirrored = FilmOf({SlideWith({PictureLayer(bits, width, 5, value)})});
-            std::unique_ptr<Film> turned = FilmOf({SlideWith({PictureLayer(bits, width, 5, value)})});
+            std::unique_ptr<Film> mirrored =
+                FilmOf({SlideWith({PictureLayer(bits, width, 5, value)})});
+            std::unique_ptr<Film> turned =
+                FilmOf({SlideWith({PictureLayer(bits, width, 5, value)})});
             ASSERT_TRUE(MirrorStep(*mirrored, true, true));
             ASSERT_TRUE(RotateStep(*turned, 180.0, false));
             const ImageBuffer& image = ImageOf(*mirrored);
             EXPECT_EQ(image.bits, bits);
             for (int y = 0; y < 5; ++y)
                 for (int x = 0; x < width; ++x)
-                    ASSERT_EQ(PixelValue(image, x, y), value(width - 1 - x, 4 - y)) << x << ", " << y;
+                    ASSERT_EQ(PixelValue(image, x, y), value(width - 1 - x, 4 - y))
+                        << x << ", " << y;
             ASSERT_TRUE(mirrored->ConvertLayer(32, 0, 0));
             EXPECT_EQ(Pixels(ImageOf(*mirrored)), Pixels(ImageOf(*turned)));
         }
@@ -445,8 +446,8 @@ TEST(ImagingMirror, EachFlagFlipsOneWay) {
     EXPECT_EQ(PixelValue(ImageOf(*film), 0, 0), Where(2, 1));
 
     // Packed 24-bit rows (3 bytes each) stay packed.
-    std::unique_ptr<Layer> packed(PictureLayer(24, 1, 3, [](int, int y) { return 0x010203u * (y + 1); },
-                                               false));
+    std::unique_ptr<Layer> packed(PictureLayer(
+        24, 1, 3, [](int, int y) { return 0x010203u * (y + 1); }, false));
     ASSERT_TRUE(MirrorLayer(*packed, true, false));
     EXPECT_EQ(PixelValue(packed->image, 0, 0), 0x030609u);
     EXPECT_EQ(PixelValue(packed->image, 0, 2), 0x010203u);
@@ -460,8 +461,8 @@ TEST(ImagingMirror, RefusesNothingToDoAndLayersWithoutPixels) {
     EXPECT_FALSE(MirrorStep(none, true, true));
 
     // The slide stops at the empty layer; the film does not look at the slides' results.
-    std::unique_ptr<Film> stopped =
-        FilmOf({SlideWith({new Layer, PictureLayer(32, 2, 1, Where)}), SlideWith({PictureLayer(32, 2, 1, Where)})});
+    std::unique_ptr<Film> stopped = FilmOf({SlideWith({new Layer, PictureLayer(32, 2, 1, Where)}),
+                                            SlideWith({PictureLayer(32, 2, 1, Where)})});
     EXPECT_TRUE(MirrorStep(*stopped, false, true));
     EXPECT_EQ(PixelValue(ImageOf(*stopped, 0, 1), 0, 0), Where(0, 0));
     EXPECT_EQ(PixelValue(ImageOf(*stopped, 1, 0), 0, 0), Where(1, 0));
