@@ -1,6 +1,10 @@
 // Pixel blocks from the host's page allocator.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <mutex>
+#include <vector>
 
 #include "host/host.h"
 #include "imaging/image_buffer.h"
@@ -15,6 +19,65 @@ constexpr std::size_t kBlockHeader = 64;
 // Largest block handed out; anything bigger is a size no picture of ours can have.
 constexpr std::uint64_t kMaxBlockBytes = std::uint64_t{1} << 40;
 
+// A batch converts pictures of like sizes one after another. A released block of up to
+// kKeptBlockBytes is kept for the next one: clearing it costs less than the page faults
+// of a fresh mapping touched page by page. Larger blocks go back at once, so that the
+// memory kept stays small beside a large picture's own.
+constexpr std::size_t kKeptBlockBytes = std::size_t{8} << 20;
+constexpr std::size_t kKeptBlocks = 4;
+
+struct KeptBlocks {
+    std::mutex mutex;
+    std::vector<std::uint8_t*> bases;  // each with its mapping length in its header
+};
+
+KeptBlocks& kept_blocks() {
+    static KeptBlocks* blocks = new KeptBlocks;  // never destroyed: blocks may be freed at exit
+    return *blocks;
+}
+
+std::size_t mapped_length(const std::uint8_t* base) { return *reinterpret_cast<const std::size_t*>(base); }
+
+// A kept block of at least `mapped` bytes and at most twice that, cleared; null when none.
+std::uint8_t* reuse_block(std::size_t mapped) {
+    if (mapped > kKeptBlockBytes) return nullptr;
+    KeptBlocks& kept = kept_blocks();
+    std::uint8_t* base = nullptr;
+    {
+        const std::lock_guard lock(kept.mutex);
+        auto best = kept.bases.end();
+        for (auto it = kept.bases.begin(); it != kept.bases.end(); ++it) {
+            const std::size_t length = mapped_length(*it);
+            if (length >= mapped && length / 2 <= mapped &&
+                (best == kept.bases.end() || length < mapped_length(*best))) {
+                best = it;
+            }
+        }
+        if (best == kept.bases.end()) return nullptr;
+        base = *best;
+        kept.bases.erase(best);
+    }
+    std::memset(base + kBlockHeader, 0, mapped - kBlockHeader);
+    return base;
+}
+
+// Keeps a small block for reuse; gives back the oldest kept one when there are too many.
+bool keep_block(std::uint8_t* base) {
+    if (mapped_length(base) > kKeptBlockBytes) return false;
+    KeptBlocks& kept = kept_blocks();
+    std::uint8_t* released = nullptr;
+    {
+        const std::lock_guard lock(kept.mutex);
+        kept.bases.push_back(base);
+        if (kept.bases.size() > kKeptBlocks) {
+            released = kept.bases.front();
+            kept.bases.erase(kept.bases.begin());
+        }
+    }
+    if (released != nullptr) host::release_pages(released, mapped_length(released));
+    return true;
+}
+
 }  // namespace
 
 void* AllocPixels(int width, int height, int bits) {
@@ -23,6 +86,7 @@ void* AllocPixels(int width, int height, int bits) {
     const std::uint64_t bytes = rowWords * 4 * static_cast<std::uint64_t>(height);
     if (bytes > kMaxBlockBytes) return nullptr;
     const std::size_t mapped = static_cast<std::size_t>(bytes) + kBlockHeader;
+    if (std::uint8_t* reused = reuse_block(mapped)) return reused + kBlockHeader;
     auto* base = static_cast<std::uint8_t*>(host::allocate_pages(mapped));
     if (base == nullptr) return nullptr;
     *reinterpret_cast<std::size_t*>(base) = mapped;
@@ -32,7 +96,7 @@ void* AllocPixels(int width, int height, int bits) {
 void FreePixels(void* block) {
     if (block == nullptr) return;
     std::uint8_t* base = static_cast<std::uint8_t*>(block) - kBlockHeader;
-    host::release_pages(base, *reinterpret_cast<std::size_t*>(base));
+    if (!keep_block(base)) host::release_pages(base, mapped_length(base));
 }
 
 }  // namespace glib

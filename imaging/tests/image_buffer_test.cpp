@@ -1,6 +1,7 @@
 // Image buffers: filling, releasing, conversion to 32 bits and metafile drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -39,6 +40,31 @@ TEST(ImagingBlocks, AllocatesAlignedRowsForEveryDepth) {
         for (std::size_t i = 0; i < c.bytes; ++i) ASSERT_EQ(block[i], 0);  // zero-filled
         std::memset(block, 0xAB, c.bytes);                                // and writable
         FreePixels(block);
+    }
+}
+
+// Blocks are handed out again after their release (a batch of like pictures): every one
+// still arrives zero-filled, and live blocks never share bytes.
+TEST(ImagingBlocks, BlocksHandedOutAgainArriveCleared) {
+    const int sizes[][2] = {{640, 480}, {640, 480}, {600, 400}, {128, 128}, {700, 500}, {2000, 1500}};
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::pair<std::uint8_t*, std::size_t>> live;
+        for (const auto& size : sizes) {
+            const std::size_t bytes = AlignedRowBytes(size[0], 32) * size[1];
+            auto* block = static_cast<std::uint8_t*>(AllocPixels(size[0], size[1], 32));
+            ASSERT_NE(block, nullptr);
+            ASSERT_EQ(std::count(block, block + bytes, 0), static_cast<std::ptrdiff_t>(bytes)) << round;
+            for (const auto& [other, other_bytes] : live) {
+                EXPECT_TRUE(block + bytes <= other || other + other_bytes <= block);
+            }
+            std::memset(block, 0xCD, bytes);
+            live.emplace_back(block, bytes);
+            if (live.size() == 2) {  // released in between, as pictures of a batch are
+                FreePixels(live.front().first);
+                live.erase(live.begin());
+            }
+        }
+        for (const auto& [block, bytes] : live) FreePixels(block);
     }
 }
 

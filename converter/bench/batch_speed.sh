@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The front-end's job at batch scale: picmill with the front-end's arguments, ImageMagick's
+# mogrify on the same job, and the floor (decoding the same files in one process), in one
+# hyperfine run per corpus; then the peak memory of each.
+#
+#   bash converter/bench/batch_speed.sh [build folder] [work folder]
+#
+# The corpus is made once by ImageMagick from fixed seeds: 20 photo-like JPEGs and PNGs of
+# 4000 x 3000 and 200 JPEGs of 640 x 480.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$root/build}
+work=${2:-/tmp/snapduel-batch-speed}
+bin=$build/bin
+command -v hyperfine >/dev/null || { apt-get install -y -qq hyperfine >/dev/null; }
+[[ -x $bin/picmill && -x $bin/decode_floor ]] || { echo "build picmill, the plug-ins and decode_floor first" >&2; exit 1; }
+
+make_corpus() {  # name count width height format
+  local folder=$work/corpus/$1
+  [[ -f $folder/.done ]] && return
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  convert -seed 7 -size "$3x$4" plasma:fractal -blur 0x1 "$work/base-$1.png"
+  for ((i = 0; i < $2; i++)); do
+    convert "$work/base-$1.png" -roll "+$((i * 37))+$((i * 53))" -modulate 100,$((80 + i % 40)) \
+      -quality 90 "$folder/photo$i.$5"
+  done
+  rm "$work/base-$1.png"
+  touch "$folder/.done"
+}
+
+make_corpus large-jpeg 20 4000 3000 jpg
+make_corpus small-jpeg 200 640 480 jpg
+make_corpus large-png 20 4000 3000 png
+
+export TALLOWMERE_DRIVE_C=$work/drive
+mkdir -p "$TALLOWMERE_DRIVE_C/out-picmill" "$TALLOWMERE_DRIVE_C/out-mogrify"
+for corpus in large-jpeg small-jpeg large-png; do
+  source_folder=$work/corpus/$corpus
+  for smooth in "" "-sm1"; do
+    echo "== $corpus ${smooth:-(nearest)}"
+    picmill_call="$bin/picmill 's=$source_folder/*.*' 'd=C:\\out-picmill' -ov -cd16565 -w128 -h128 -nodlg -bc0 $smooth"
+    floor_call="$bin/decode_floor $source_folder/*.*"
+    mogrify_call="mogrify -path $TALLOWMERE_DRIVE_C/out-mogrify -resize '128x128!' -define bmp:subtype=RGB565 -format bmp $source_folder/*.*"
+    hyperfine --style basic --warmup 1 --runs 5 --export-json "$work/$corpus$smooth.json" \
+      -n floor "$floor_call" -n picmill "$picmill_call" -n mogrify "$mogrify_call" >/dev/null
+    python3 - "$work/$corpus$smooth.json" <<'PY'
+import json, sys
+results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+floor = results["floor"]["median"]
+for name in ("floor", "picmill", "mogrify"):
+    median = results[name]["median"]
+    print(f"  {name:8} median {median:7.3f} s   {median / floor:5.2f} x floor")
+PY
+    for name in picmill floor; do
+      call=$([[ $name == picmill ]] && echo "$picmill_call" || echo "$floor_call")
+      peak=$( { /usr/bin/time -v bash -c "$call" >/dev/null 2>/dev/null; } 2>&1 | awk '/Maximum resident/ {print $6}')
+      echo "  $name peak memory $((peak / 1024)) MiB"
+    done
+  done
+done
