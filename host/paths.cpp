@@ -87,9 +87,35 @@ public:
         add_as_is(stored);
     }
 
+    // Adds the components of a Windows-form path as written, in one look-up: true when
+    // the whole path exists so (each level then exists as written too), false with
+    // nothing added when it does not or when it holds "." or "..".
+    bool add_existing_as_written(std::string_view path) {
+        std::string joined = path_;
+        std::vector<std::size_t> starts = component_starts_;
+        std::size_t start = 0;
+        while (start <= path.size()) {
+            std::size_t end = start;
+            while (end < path.size() && path[end] != '/' && path[end] != '\\') ++end;
+            const std::string_view component = path.substr(start, end - start);
+            if (component == "." || component == "..") return false;
+            if (!component.empty()) {
+                starts.push_back(joined.size());
+                if (joined.empty() || joined.back() != '/') joined += '/';
+                joined += component;
+            }
+            start = end + 1;
+        }
+        if (!entry_exists(joined)) return false;
+        path_ = std::move(joined);
+        component_starts_ = std::move(starts);
+        return true;
+    }
+
     // Adds the components of a Windows-form path, or of a host path (split at "/" only,
     // taken as they stand).
     void add_all(std::string_view path, bool is_host_path) {
+        if (!is_host_path && add_existing_as_written(path)) return;
         std::size_t start = 0;
         while (start <= path.size()) {
             std::size_t end = start;
