@@ -7,6 +7,7 @@
 
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "imaging/film.h"
@@ -193,6 +194,28 @@ TEST(ImagingColourEffects, EveryLayerOfEverySlideChangesOnceAtThirtyTwoBits) {
         EXPECT_EQ(PixelOf(PixelValue(image, 0, 0)).b, 5) << layer;
     }
     EXPECT_EQ(PixelValue(film.GetSlide(1)->LayerAt(0)->image, 1, 1), 0x80152535u);
+}
+
+TEST(ImagingColourEffects, TheFilmTicksPerSlide) {
+    struct Log {
+        std::vector<int> currents;
+        std::string text;
+        static bool Record(ProgressInfo* info) {
+            auto* log = static_cast<Log*>(info->userData);
+            log->currents.push_back(info->current);
+            log->text = info->text.c_str();
+            return info->current != 2;  // stop before the second slide
+        }
+    } log;
+    Film film(nullptr, true);
+    for (int i = 0; i < 3; ++i)
+        film.AppendSlide(SlideWith({PictureLayer(32, 2, 2, [](int, int) { return 0xFF000000u; })}));
+    film.SetProgress(Log::Record, &log);
+    EXPECT_FALSE(film.ColorEffect(kNegative, ColourEffectParameters{}, 0, -1));
+    EXPECT_EQ(log.currents, (std::vector<int>{-1, 1, 2, -2}));
+    EXPECT_EQ(log.text, "color's effect...");
+    EXPECT_EQ(PixelValue(film.GetSlide(0)->LayerAt(0)->image, 0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelValue(film.GetSlide(1)->LayerAt(0)->image, 0, 0), 0xFF000000u);
 }
 
 TEST(ImagingColourEffects, BadNumbersChangeNothing) {

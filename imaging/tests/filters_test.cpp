@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "imaging/film.h"
+#include "imaging/metafile.h"
 #include "imaging/tests/geometry_pictures.h"
 #include "imaging/transform_steps.h"
 
@@ -256,6 +257,12 @@ TEST(ImagingNoTransparency, LaysEverySlideOverTheFilmBackground) {
     top->SetPosition(2, 1);
     film.AppendSlide(SlideWith({PictureLayer(32, 2, 1, pixel), top}));
     film.AppendSlide(SlideWith({PictureLayer(24, 2, 1, [](int, int) { return 0x123456u; })}));
+    // A metafile that fills only its left half, drawn at 3 x 2.
+    auto* drawing = new Metafile(MetafileRect{0, 0, 300, 200});
+    drawing->AddFill(MetafileRect{0, 0, 100, 200}, RGB32{30, 20, 10, 255});
+    auto* drawn = new Layer;
+    drawn->image.SetMetafile(drawing, 3, 2, false);
+    film.AppendSlide(SlideWith({drawn}));
     ASSERT_TRUE(NoTransparencyStep(film));
 
     const ImageBuffer& first = film.GetSlide(0)->LayerAt(0)->image;
@@ -275,6 +282,10 @@ TEST(ImagingNoTransparency, LaysEverySlideOverTheFilmBackground) {
     EXPECT_EQ(PixelValue(merged.LayerAt(0)->image, 2, 1), 0xFF0000FFu);
 
     EXPECT_EQ(film.GetSlide(2)->LayerAt(0)->image.bits, 24);
+    EXPECT_EQ(film.GetSlide(3)->LayerAt(0)->image.bits, 32);
+    EXPECT_EQ(film.GetSlide(3)->LayerAt(0)->image.metafile, nullptr);
+    EXPECT_EQ(PixelValue(film.GetSlide(3)->LayerAt(0)->image, 0, 0), 0xFF0A141Eu);
+    EXPECT_EQ(PixelValue(film.GetSlide(3)->LayerAt(0)->image, 2, 1), 0xFFFF0000u);  // undrawn
     EXPECT_EQ(PixelValue(film.GetSlide(2)->LayerAt(0)->image, 1, 0), 0x123456u);
 
     Film none(nullptr, true);

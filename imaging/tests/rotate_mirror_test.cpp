@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "imaging/film.h"
+#include "imaging/metafile.h"
 #include "imaging/mirror.h"
 #include "imaging/rotate.h"
 #include "imaging/tests/geometry_pictures.h"
@@ -451,6 +452,27 @@ TEST(ImagingMirror, EachFlagFlipsOneWay) {
     ASSERT_TRUE(MirrorLayer(*packed, true, false));
     EXPECT_EQ(PixelValue(packed->image, 0, 0), 0x030609u);
     EXPECT_EQ(PixelValue(packed->image, 0, 2), 0x010203u);
+}
+
+TEST(ImagingMirror, DrawsMetafilesFirstAndTicksPerSlide) {
+    // A metafile of two fills, left half red and right half blue, drawn at 4 x 2.
+    auto* drawing = new Metafile(MetafileRect{0, 0, 400, 200});
+    drawing->AddFill(MetafileRect{0, 0, 200, 200}, RGB32{0, 0, 255, 255});
+    drawing->AddFill(MetafileRect{200, 0, 400, 200}, RGB32{255, 0, 0, 255});
+    auto* layer = new Layer;
+    layer->image.SetMetafile(drawing, 4, 2, false);
+    std::unique_ptr<Film> film =
+        FilmOf({SlideWith({layer}), SlideWith({PictureLayer(32, 1, 1, Where)})});
+    ProgressLog log;
+    film->SetProgress(ProgressLog::Record, &log);
+    ASSERT_TRUE(film->Mirror(false, true, 0, -1));
+    const ImageBuffer& image = ImageOf(*film);
+    EXPECT_EQ(image.bits, 32);
+    EXPECT_EQ(image.metafile, nullptr);
+    EXPECT_EQ(PixelValue(image, 0, 1), 0xFF0000FFu);  // blue now on the left
+    EXPECT_EQ(PixelValue(image, 3, 0), 0xFFFF0000u);
+    EXPECT_EQ(log.currents, (std::vector<int>{-1, 1, 2, -2}));
+    EXPECT_EQ(log.texts[1], "mirror...");
 }
 
 TEST(ImagingMirror, RefusesNothingToDoAndLayersWithoutPixels) {
