@@ -357,6 +357,19 @@ TEST_F(PaletteStep, LayersAreMergedAndEveryDepthArrives) {
     }
 }
 
+TEST_F(PaletteStep, OnePixelSlidesInBothModes) {
+    const RGB32 palette[256] = {{0, 0, 0, 255}, {200, 10, 10, 255}};
+    for (const bool diffusion : {false, true}) {
+        for (const std::uint32_t pixel : {0xFF0A0AC8u, 0x00123456u}) {
+            film_.Clear();
+            Load({PictureLayer(32, 1, 1, [&](int, int) { return pixel; })});
+            int transparent = 0;
+            ASSERT_TRUE(ApplyPalette(film_, palette, 2, diffusion, transparent));
+            EXPECT_EQ(PixelValue(Image(), 0, 0), pixel >> 24 == 0 ? 255u : 1u);
+        }
+    }
+}
+
 TEST_F(PaletteStep, AFailingStepLeavesTheFilmAsItWas) {
     Load({PictureLayer(32, 400, 400, [](int x, int y) { return Word(RGB32{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7, 255}); })});
     const std::uint8_t* pixels = Image().pixels;
