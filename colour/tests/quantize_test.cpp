@@ -3,7 +3,12 @@
 // stops at every progress point and pictures of one pixel, one colour and every colour.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <vector>
@@ -138,6 +143,35 @@ TEST(ColourTree, MoreBoxesThanTheStoreHoldsLoseTheDeepestLevel) {
     walk(tree.Root());
     EXPECT_EQ(counted, static_cast<std::uint64_t>(width) * height);
     EXPECT_EQ(deepest, tree.Depth());
+}
+
+// The address space the process has mapped, in bytes.
+std::size_t MappedBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Quantizes a picture of many colours with the address space capped a little above what
+// the process holds: the index block still fits, the node blocks do not. Exits with 3
+// when the quantization gave -1 and left the buffer as it was.
+[[noreturn]] void QuantizeUnderACap() {
+    ImageBuffer buffer;
+    MakePicture(buffer, 512, 512, [](int x, int y) {
+        return RGB32{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                     static_cast<std::uint8_t>((x ^ y) * 5), 255};
+    });
+    const std::uint8_t* pixels = buffer.pixels;
+    const rlimit cap{MappedBytes() + (std::size_t{1} << 20), RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &cap);
+    const int made = QuantizeBuffer(buffer, 256, true);
+    std::exit(made == -1 && buffer.bits == 32 && buffer.pixels == pixels ? 3 : 4);
+}
+
+TEST(QuantizeBufferDeathTest, ANodeStoreThatCannotGrowFailsThePictureNotTheProcess) {
+    EXPECT_EXIT(QuantizeUnderACap(), ::testing::ExitedWithCode(3),
+                "Unable to quantize image, Memory allocation failed");
 }
 
 TEST(QuantizeBuffer, FewerColoursThanWantedGiveOneEntryPerColourWithoutAReductionPass) {
