@@ -399,6 +399,25 @@ TEST(ImagingRotateBadInput, AnglesThatAreNotNumbersAndEmptyLayersRotateNothing) 
     EXPECT_FALSE(none.Rotate(30.0, false, 0, -1));
 }
 
+TEST(ImagingRotateBadInput, AMetafileOfNoSizeFailsEveryStepWithoutHarm) {
+    auto film = [] {
+        auto* drawing = new Metafile(MetafileRect{0, 0, 100, 100});
+        drawing->AddFill(MetafileRect{0, 0, 100, 100}, RGB32{1, 2, 3, 255});
+        auto* layer = new Layer;
+        layer->image.SetMetafile(drawing, 0, 0, false);
+        return FilmOf({SlideWith({layer})});
+    };
+    EXPECT_FALSE(RotateStep(*film(), 30.0, true));
+    std::unique_ptr<Film> mirrored = film();
+    EXPECT_TRUE(MirrorStep(*mirrored, true, true));  // the film does not look at its slides
+    EXPECT_NE(ImageOf(*mirrored).metafile, nullptr);
+    std::unique_ptr<Film> filtered = film();
+    EXPECT_FALSE(FilterStep(*filtered, 0));
+    EXPECT_NE(ImageOf(*filtered).metafile, nullptr);
+    EXPECT_TRUE(ColorEffectStep(*film(), 5.0, ColourEffectParameters{}));
+    EXPECT_TRUE(NoTransparencyStep(*film()));
+}
+
 TEST(ImagingMirror, FlipsRowsAndColumnsAtEveryDepth) {
     // Both flips equal a 180-degree turn at every depth, 4- and 1-bit rows of every
     // length within a byte included.
