@@ -27,6 +27,7 @@ int ReadFromMemory(GifFileType* gif, GifByteType* out, int length) {
     auto* reader = static_cast<MemoryReader*>(gif->UserData);
     const std::size_t wanted = length > 0 ? static_cast<std::size_t>(length) : 0;
     const std::size_t count = std::min(wanted, reader->size - reader->at);
+    if (count == 0) return 0;  // an empty source has no bytes to point at
     std::memcpy(out, reader->bytes + reader->at, count);
     reader->at += count;
     return static_cast<int>(count);

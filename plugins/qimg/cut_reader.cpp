@@ -64,6 +64,11 @@ ResultCode LoadCut(VStream& stream, ImageDataExchange& exchange) {
 
     // The packets fill a packed work block, which is then laid out in aligned rows.
     const std::size_t width = static_cast<std::size_t>(header.width);
+    // A packet of two bytes gives at most 127 pixels.
+    const ResultCode backed = CheckBlockBacked(header.width, header.height, 8,
+                                               Expanded(width, header.height),
+                                               Expanded(input.Remaining(), 64));
+    if (backed != RCOK) return backed;
     PixelBlock work(exchange, header.width, header.height, 8);
     if (!work) return OMEM;
     if (!DecodePackets(input, work.Row(0), width * header.height)) return BADI;

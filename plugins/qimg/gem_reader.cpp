@@ -145,6 +145,12 @@ ResultCode LoadGem(VStream& stream, ImageDataExchange& exchange) {
     const int width = header.width;
     const std::size_t planeBytes = (static_cast<std::size_t>(width) + 7) / 8;
     const std::size_t lineBytes = planeBytes * header.planes;
+    // A pattern packet gives at most 85 bytes a byte, and a line is used at most 255
+    // times; a line kept for the rest of the picture counts once.
+    const ResultCode backed =
+        CheckBlockBacked(width, header.height, 32, Expanded(lineBytes, header.height),
+                         Expanded(input.Remaining(), 85 * 255));
+    if (backed != RCOK) return backed;
     PixelBlock block(exchange, width, header.height, 32);
     if (!block) return OMEM;
     WorkBuffer line = MakeWorkBuffer(lineBytes);

@@ -82,30 +82,59 @@ bool ReadChunks(ByteInput& input, IffHeader& header, RGB32* palette) {
     }
 }
 
-// ByteRun1: c in 0..127 copies c + 1 bytes, -1..-127 repeats the next byte 1 - c
-// times, -128 does nothing. Runs are cut at the end of the buffer.
-void DecodeByteRun1(ByteInput& input, std::uint8_t* out, std::size_t size) {
-    std::size_t produced = 0;
-    while (produced < size) {
-        const int c = input.Byte();
-        if (c < 0) return;
-        const auto control = static_cast<std::int8_t>(c);
-        if (control == -128) continue;
-        if (control >= 0) {
-            const std::size_t count = static_cast<std::size_t>(control) + 1;
-            const std::size_t kept = std::min(count, size - produced);
-            if (input.Read(out + produced, kept) < kept) return;
-            produced += kept;
-            if (kept < count) return;
-        } else {
-            const int value = input.Byte();
-            if (value < 0) return;
-            const std::size_t count = std::min<std::size_t>(1 - control, size - produced);
-            std::memset(out + produced, value, count);
-            produced += count;
+// ByteRun1: n >= 0 copies n + 1 bytes, -127 <= n <= -1 repeats the next byte 1 - n
+// times, -128 does nothing. Runs may cross rows, so the decoder keeps an unfinished run.
+class ByteRun1Rows {
+  public:
+    explicit ByteRun1Rows(ByteInput& input) : input_(input) {}
+
+    // Fills out with the next size bytes; what the data no longer gives is left alone.
+    void Decode(std::uint8_t* out, std::size_t size) {
+        std::size_t produced = 0;
+        while (produced < size && !ended_) {
+            if (copyLeft_ > 0) {
+                const std::size_t kept = std::min(copyLeft_, size - produced);
+                const std::size_t got = input_.Read(out + produced, kept);
+                produced += got;
+                copyLeft_ -= got;
+                if (got < kept) ended_ = true;
+                continue;
+            }
+            if (repeatLeft_ > 0) {
+                const std::size_t count = std::min(repeatLeft_, size - produced);
+                std::memset(out + produced, repeatValue_, count);
+                produced += count;
+                repeatLeft_ -= count;
+                continue;
+            }
+            const int c = input_.Byte();
+            if (c < 0) {
+                ended_ = true;
+                return;
+            }
+            const auto control = static_cast<std::int8_t>(c);
+            if (control == -128) continue;
+            if (control >= 0) {
+                copyLeft_ = static_cast<std::size_t>(control) + 1;
+                continue;
+            }
+            const int value = input_.Byte();
+            if (value < 0) {
+                ended_ = true;
+                return;
+            }
+            repeatValue_ = static_cast<std::uint8_t>(value);
+            repeatLeft_ = static_cast<std::size_t>(1 - control);
         }
     }
-}
+
+  private:
+    ByteInput& input_;
+    std::size_t copyLeft_ = 0;
+    std::size_t repeatLeft_ = 0;
+    std::uint8_t repeatValue_ = 0;
+    bool ended_ = false;
+};
 
 void ConvertIlbmRow(const std::uint8_t* row, std::size_t planeBytes, int planes, int width,
                     const RGB32* palette, std::uint32_t* values, RGB32* out) {
@@ -156,15 +185,21 @@ ResultCode LoadIff(VStream& stream, ImageDataExchange& exchange) {
     const std::size_t planeBytes = (static_cast<std::size_t>(width) + 15) / 16 * 2;
     const std::size_t rowBytes =
         header.pbm ? static_cast<std::size_t>(width) : planeBytes * header.planes;
+    const bool compressed = header.compression != 0;
+    // Two bytes of a run give at most 128 bytes.
+    const std::uint64_t fillable =
+        compressed ? Expanded(input.Remaining(), 64) : input.Remaining();
+    const ResultCode backed =
+        CheckBlockBacked(width, height, 32, Expanded(rowBytes, height), fillable);
+    if (backed != RCOK) return backed;
+
     PixelBlock block(exchange, width, height, 32);
     if (!block) return OMEM;
-    const bool compressed = header.compression != 0;
-    const std::size_t bodyBytes = compressed ? CheckedBytes(rowBytes, height) : rowBytes;
-    WorkBuffer body = MakeWorkBuffer(bodyBytes);
+    WorkBuffer body = MakeWorkBuffer(rowBytes);
     WorkBuffer values = MakeWorkBuffer(4 * static_cast<std::size_t>(width));
-    if ((compressed && rowBytes != 0 && bodyBytes == 0) || !body || !values) return OMEM;
+    if (!body || !values) return OMEM;
     auto* pixelValues = reinterpret_cast<std::uint32_t*>(values.get());
-    if (compressed) DecodeByteRun1(input, body.get(), bodyBytes);
+    ByteRun1Rows decoder(input);
 
     ResultCode result = RCOK;
     {
@@ -176,7 +211,9 @@ ResultCode LoadIff(VStream& stream, ImageDataExchange& exchange) {
             }
             const std::uint8_t* row = body.get();
             if (compressed) {
-                row += static_cast<std::size_t>(y) * rowBytes;
+                // Data that ends early leaves zeros, as for the rows after it.
+                std::memset(body.get(), 0, rowBytes);
+                decoder.Decode(body.get(), rowBytes);
             } else if (!input.ReadAll(body.get(), rowBytes)) {
                 break;  // the data ended: the remaining rows stay transparent black
             }

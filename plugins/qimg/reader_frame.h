@@ -3,6 +3,7 @@
 // loading progress and the one page a load delivers.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -49,6 +50,8 @@ class ByteInput {
     bool SeekTo(std::uint64_t offset);
     std::uint64_t Position() const { return bufferStart_ + static_cast<std::uint64_t>(next_ - buffer_.get()); }
     std::uint64_t Length() const { return length_; }
+    // Bytes from the position to the end of the data.
+    std::uint64_t Remaining() const { return length_ - std::min(Position(), length_); }
     // True once a read or skip asked for bytes beyond the data.
     bool Ended() const { return ended_; }
 
@@ -81,6 +84,20 @@ inline constexpr std::uint64_t kMaxBufferBytes = 0x7FFFFFFF;
 
 // a * b * c when it stays within kMaxBufferBytes; 0 otherwise.
 std::size_t CheckedBytes(std::uint64_t a, std::uint64_t b, std::uint64_t c = 1);
+
+// Pixel blocks up to this size are made whatever the data holds; larger ones only for
+// data that can fill every row.
+inline constexpr std::uint64_t kUnbackedBlockBytes = 64 * 1024 * 1024;
+
+// bytes * factor, held at UINT64_MAX.
+std::uint64_t Expanded(std::uint64_t bytes, std::uint64_t factor);
+
+// Whether a width x height block at the given bits may be made: OMEM when it cannot
+// be had at all, BADI when it is larger than kUnbackedBlockBytes and the picture's
+// stored data (neededBytes, every row of the layout) is more than the rest of the file
+// can give at most (fillableBytes, by the layout's most compact form), RCOK otherwise.
+ResultCode CheckBlockBacked(std::uint64_t width, std::uint64_t height, int bits,
+                            std::uint64_t neededBytes, std::uint64_t fillableBytes);
 
 // A zero-filled work buffer from operator new; null when it cannot be had.
 using WorkBuffer = std::unique_ptr<std::uint8_t[]>;

@@ -132,12 +132,22 @@ ResultCode LoadSgi(VStream& stream, ImageDataExchange& exchange) {
     gen::array<StrRLE> table(0, 32);
     if (header.storage != 0 && !ReadRleTables(input, header, table)) return BADI;
 
-    PixelBlock block(exchange, header.width, header.height, 32);
-    if (!block) return OMEM;
     // Only one to four channels make pixels; a two-channel picture shows its first.
     const bool known = header.channels >= 1 && header.channels <= kMaxChannels;
     const int channelsRead = !known ? 0 : header.channels == 2 ? 1 : header.channels;
     const std::size_t rowBytes = static_cast<std::size_t>(header.bytesPerChannel) * header.width;
+    // Plain rows are stored one after another; run-length rows may share their runs,
+    // two bytes of which give at most 127 bytes.
+    const ResultCode backed =
+        header.storage == 0
+            ? CheckBlockBacked(header.width, header.height, 32,
+                               Expanded(rowBytes * std::max(channelsRead, 1), header.height),
+                               input.Length())
+            : CheckBlockBacked(header.width, header.height, 32, rowBytes,
+                               Expanded(input.Length(), 64));
+    if (backed != RCOK) return backed;
+    PixelBlock block(exchange, header.width, header.height, 32);
+    if (!block) return OMEM;
     WorkBuffer rows = MakeWorkBuffer(rowBytes * kMaxChannels);
     WorkBuffer rle = MakeWorkBuffer(header.storage != 0 ? 4 * rowBytes : 0);
     if (!rows || !rle) return OMEM;

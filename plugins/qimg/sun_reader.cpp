@@ -67,29 +67,46 @@ bool ReadPalette(ByteInput& input, const SunHeader& header, RGB32* palette) {
 }
 
 // Byte-encoded data: 0x80 0 is one 0x80, 0x80 n v is n + 1 bytes v, any other byte
-// stands for itself. Stops when the buffer is full or the data ends.
-void DecodeByteEncoded(ByteInput& input, std::uint8_t* out, std::size_t size) {
-    std::size_t produced = 0;
-    while (produced < size) {
-        const int c = input.Byte();
-        if (c < 0) return;
-        if (c != 0x80) {
-            out[produced++] = static_cast<std::uint8_t>(c);
-            continue;
+// stands for itself. Runs may cross rows, so the decoder keeps an unfinished run.
+class ByteEncodedRows {
+  public:
+    explicit ByteEncodedRows(ByteInput& input) : input_(input) {}
+
+    // Fills out with the next size bytes; what the data no longer gives is left alone.
+    void Decode(std::uint8_t* out, std::size_t size) {
+        std::size_t produced = 0;
+        while (produced < size) {
+            if (runLeft_ > 0) {
+                const std::size_t run = std::min(runLeft_, size - produced);
+                std::memset(out + produced, runValue_, run);
+                produced += run;
+                runLeft_ -= run;
+                continue;
+            }
+            const int c = input_.Byte();
+            if (c < 0) return;
+            if (c != 0x80) {
+                out[produced++] = static_cast<std::uint8_t>(c);
+                continue;
+            }
+            const int count = input_.Byte();
+            if (count < 0) return;
+            if (count == 0) {
+                out[produced++] = 0x80;
+                continue;
+            }
+            const int value = input_.Byte();
+            if (value < 0) return;
+            runValue_ = static_cast<std::uint8_t>(value);
+            runLeft_ = static_cast<std::size_t>(count) + 1;
         }
-        const int count = input.Byte();
-        if (count < 0) return;
-        if (count == 0) {
-            out[produced++] = 0x80;
-            continue;
-        }
-        const int value = input.Byte();
-        if (value < 0) return;
-        const std::size_t run = std::min<std::size_t>(static_cast<std::size_t>(count) + 1, size - produced);
-        std::memset(out + produced, value, run);
-        produced += run;
     }
-}
+
+  private:
+    ByteInput& input_;
+    std::size_t runLeft_ = 0;
+    std::uint8_t runValue_ = 0;
+};
 
 void ConvertRow(const std::uint8_t* row, RGB32* out, int width, std::uint32_t depth,
                 const RGB32* palette) {
@@ -135,28 +152,35 @@ ResultCode LoadSun(VStream& stream, ImageDataExchange& exchange) {
     if (!ReadHeader(input, header) || !ReadPalette(input, header, palette)) return BADI;
     if (header.width == 0 || header.height == 0) return BADI;
 
+    const bool encoded = header.type == kTypeByteEncoded;
+    // A run of three bytes gives at most 256 bytes.
+    const std::uint64_t fillable =
+        encoded ? Expanded((input.Remaining() + 2) / 3, 256) : input.Remaining();
+    const ResultCode backed = CheckBlockBacked(header.width, header.height, 32,
+                                               Expanded(RowBytes(header), header.height), fillable);
+    if (backed != RCOK) return backed;
+
     PixelBlock block(exchange, header.width, header.height, 32);
     if (!block) return OMEM;
     const int width = block.Width();
     const int height = block.Height();
     const std::size_t rowBytes = CheckedBytes(RowBytes(header), 1);
-    const bool encoded = header.type == kTypeByteEncoded;
-    const std::size_t dataBytes = CheckedBytes(rowBytes, encoded ? height : 1);
-    if (dataBytes == 0) return OMEM;
-    WorkBuffer data = MakeWorkBuffer(dataBytes);
+    if (rowBytes == 0) return OMEM;
+    WorkBuffer data = MakeWorkBuffer(rowBytes);
     if (!data) return OMEM;
-    if (encoded) DecodeByteEncoded(input, data.get(), dataBytes);
+    ByteEncodedRows decoder(input);
 
     LoadProgress progress(exchange, width, height);
     for (int y = 0; y < height; ++y) {
         if (!progress.BeforeRow(y)) return USRA;
-        const std::uint8_t* row = data.get();
         if (encoded) {
-            row += static_cast<std::size_t>(y) * rowBytes;
+            // Data that ends early leaves zeros, as for the rows after it.
+            std::memset(data.get(), 0, rowBytes);
+            decoder.Decode(data.get(), rowBytes);
         } else if (!input.ReadAll(data.get(), rowBytes)) {
             break;  // the data ended: the remaining rows stay as allocated
         }
-        ConvertRow(row, block.Row32(y), width, header.depth, palette);
+        ConvertRow(data.get(), block.Row32(y), width, header.depth, palette);
     }
     progress.End();
     DeliverPage(exchange, block, 32);

@@ -200,6 +200,14 @@ ResultCode LoadUtahRle(VStream& stream, ImageDataExchange& exchange) {
     const int channels = header.colourChannels + (alpha ? 1 : 0);
     const int width = header.width;
     const int height = header.height;
+    // A run opcode of six bytes fills at most 65536 pixels of one channel; skipped and
+    // cleared pixels take no data. Both the channel rows and the pixels must be backed.
+    const std::uint64_t needed = Expanded(Expanded(width, height), channels);
+    const std::uint64_t fillable = Expanded(input.Remaining(), 65536 / 6);
+    for (const ResultCode backed :
+         {CheckBlockBacked(std::uint64_t{1} * width * channels, height, 8, needed, fillable),
+          CheckBlockBacked(width, height, 32, needed, fillable)})
+        if (backed != RCOK) return backed;
     PixelBlock work(exchange, static_cast<std::uint64_t>(width) * channels, height, 8);
     if (!work) return OMEM;
     std::uint8_t* bytes = work.Row(0);

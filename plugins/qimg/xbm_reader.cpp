@@ -1,5 +1,6 @@
 // X11 bitmap: a C source text of width and height defines and an array of 8- or 16-bit
 // values, each row starting on a new value, least significant bit first.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -140,11 +141,16 @@ ResultCode LoadXbm(VStream& stream, ImageDataExchange& exchange) {
     const char* values = FindBitsDeclaration(stream, line, header.shortValues);
     if (values == nullptr) return BADI;
 
+    // Every byte of bits takes at least one character.
+    const std::uint64_t rowBytes = (std::uint64_t{header.width} + 7) / 8;
+    const ResultCode backed =
+        CheckBlockBacked(header.width, header.height, 32, Expanded(rowBytes, header.height),
+                         static_cast<std::uint64_t>(std::max(stream.Length(), 0)));
+    if (backed != RCOK) return backed;
     PixelBlock block(exchange, header.width, header.height, 32);
     if (!block) return OMEM;
     const int width = block.Width();
     const int height = block.Height();
-    const std::size_t rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
     const std::size_t total = CheckedBytes(rowBytes, height);
     WorkBuffer bits = MakeWorkBuffer(total);
     if (total == 0 || !bits) return OMEM;

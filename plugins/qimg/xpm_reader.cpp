@@ -180,6 +180,11 @@ ResultCode LoadXpm(VStream& stream, ImageDataExchange& exchange) {
                        codeMap.get());
     }
 
+    // Every pixel takes its characters.
+    const ResultCode backed = CheckBlockBacked(
+        header.width, header.height, 32,
+        Expanded(Expanded(header.width, header.height), header.charsPerPixel), dataBytes);
+    if (backed != RCOK) return backed;
     PixelBlock block(exchange, header.width, header.height, 32);
     if (!block) return OMEM;
     const int width = block.Width();

@@ -1,5 +1,6 @@
 // libFuzzer target of one qimg format (QIMG_FUZZ_FORMAT): the header reader and the
-// picture reader on the input as a memory source.
+// picture reader on the input as a memory source, with the converter's own pixel
+// allocator, so that every block the converter would make is made here too.
 #include <cstddef>
 #include <cstdint>
 
@@ -7,14 +8,6 @@
 #include "imaging/image_buffer.h"
 
 namespace {
-
-// Pictures beyond a million pixels are refused, so that each input runs quickly.
-constexpr std::int64_t kMaxPixels = 1024 * 1024;
-
-void* BoundedAlloc(int width, int height, int bits) {
-    if (std::int64_t{width} * height > kMaxPixels) return nullptr;
-    return glib::AllocPixels(width, height, bits);
-}
 
 bool KeepGoing(glib::ProgressInfo*) { return true; }
 
@@ -36,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     exchange.formatId = QIMG_FUZZ_FORMAT;
     exchange.memData = bytes;
     exchange.memSize = static_cast<std::uint32_t>(size);
-    exchange.allocPixels = &BoundedAlloc;
+    exchange.allocPixels = &glib::AllocPixels;
     exchange.freePixels = &glib::FreePixels;
     exchange.progress = &KeepGoing;
     glib::BMPSave options;

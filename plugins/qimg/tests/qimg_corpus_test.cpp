@@ -23,7 +23,6 @@ TEST(QimgCorpus, FuzzerFindingsGiveACodeAndLeaveNoBlock) {
             SCOPED_TRACE(file.path().string());
             const std::vector<std::uint8_t> bytes = testing::ReadBytes(file.path().string());
             Blocks() = BlockCounts{};
-            Blocks().limitPixels = 1 << 20;  // as in the fuzz targets
             {
                 Query query(format->second, bytes);
                 EXPECT_TRUE(query.result == RCOK || query.result == BADI);

@@ -212,6 +212,78 @@ std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> SmallPictures() 
     };
 }
 
+std::vector<std::uint8_t> FromHex(const std::string& hex) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+// Headers of a few dozen bytes that declare pictures of gigabytes: refused before any
+// block is asked for.
+TEST(QimgFrame, PicturesTheDataCannotFillGiveBadiWithoutABlock) {
+    std::vector<std::uint8_t> longSun = SunFile(11796513, 21, 32);
+    longSun.resize(2804);
+    const std::string xbm =
+        "#define b_width 46000\n#define b_height 11000\nstatic char b_bits[] = {\n0x00 };\n";
+    const struct {
+        const char* name;
+        std::int32_t id;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"SUN 23170 x 23170 x 32, byte-encoded", kSun,
+         FromHex("59a66a9500005a8200005a820000002000000003000000020000000000000000800541")},
+        {"SUN 11796513 x 21 x 32 in 2804 bytes", kSun, longSun},
+        {"ILBM 65535 x 8191, 24 planes", kIff,
+         FromHex("464f524d0000002a494c424d424d484400000014ffff1fff000000001800010000000101ffff1fff"
+                 "424f4459000000020041")},
+        {"Utah RLE 65535 x 8191, clear first", kUtahRle,
+         FromHex("52cc00000000ffffff1f01030800000a141e0700")},
+        {"XBM 46000 x 11000", kXbm, std::vector<std::uint8_t>(xbm.begin(), xbm.end())},
+        {"SGI 65535 x 1100, plain", kSgi, [] {
+             std::vector<std::uint8_t> bytes(600, 0);
+             const std::uint8_t header[] = {0x01, 0xDA, 0, 1, 0, 3, 0xFF, 0xFF, 0x04, 0x4C, 0, 3};
+             std::memcpy(bytes.data(), header, sizeof header);
+             return bytes;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Blocks() = BlockCounts{};
+        {
+            Load load(c.id, c.bytes);
+            EXPECT_EQ(load.result, BADI);
+            EXPECT_EQ(load.PageCount(), 0);
+        }
+        EXPECT_EQ(Blocks().allocated, 0);
+        EXPECT_EQ(Blocks().refused, 0);
+    }
+    Blocks() = BlockCounts{};
+}
+
+// A large picture whose data fills it loads whole: 4200 x 4100 byte-encoded SUN rows
+// (68.9 MB of pixels), each row 4200 bytes of its own grey in runs of 256 and 104.
+TEST(QimgFrame, LargePictureFilledByItsDataLoads) {
+    const int width = 4200;
+    const int height = 4100;
+    std::vector<std::uint8_t> bytes = SunFile(width, height, 8);
+    bytes.resize(32);
+    bytes[23] = 2;  // byte-encoded
+    for (int y = 0; y < height; ++y) {
+        const auto grey = static_cast<std::uint8_t>(y % 127);
+        for (int run = 0; run < 16; ++run) bytes.insert(bytes.end(), {0x80, 0xFF, grey});
+        bytes.insert(bytes.end(), {0x80, 0x67, grey});
+    }
+    Load load(kSun, bytes);
+    ASSERT_EQ(load.result, RCOK);
+    EXPECT_EQ(load.Page().width, width);
+    EXPECT_EQ(load.Page().height, height);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{width - 1, 1}, std::pair{17, height - 1}}) {
+        const auto grey = static_cast<std::uint8_t>(y % 127);
+        EXPECT_EQ(load.At(x, y), Rgb(grey, grey, grey)) << x << "," << y;
+    }
+}
+
 TEST(QimgFrame, RefusedPixelBlockGivesOmemAndLeavesNoBlock) {
     for (const auto& [id, bytes] : SmallPictures()) {
         SCOPED_TRACE(id);
