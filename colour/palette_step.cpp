@@ -1,5 +1,5 @@
-// ApplyPalette, the palette-file step and the transparent-colour step.
-#include "colour/palette_step.h"
+// ApplyPalette and the palette-file step.
+#include "colour/colour_steps.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,11 +15,6 @@ struct BlockDeleter {
     void operator()(void* block) const { FreePixels(block); }
 };
 using PixelBlock = std::unique_ptr<std::uint8_t, BlockDeleter>;
-
-// The slide's layers merged into its first; false when that fails.
-bool SingleLayer(Slide& slide) {
-    return slide.LayerCount() <= 1 || slide.MergeLayers(0, -1);
-}
 
 // A 32-bit copy of a layer's pixels: indices through the palette, 24-bit pixels with
 // alpha 0, 32-bit pixels as they are. Null when it cannot be had.
@@ -119,7 +114,7 @@ void ReserveTransparentIndex(ImageBuffer& image, const RGB32* source, int count)
 bool ApplyToSlide(Film& film, int slideIndex, const RGB32* entries, int count, bool diffusion,
                   bool& marked) {
     Slide& slide = *film.GetSlide(slideIndex);
-    if (!SingleLayer(slide)) return false;
+    if (!MergeIntoOneLayer(slide)) return false;
     Layer* layer = slide.LayerAt(0);
     if (layer == nullptr) return true;
     ImageBuffer& image = layer->image;
@@ -143,6 +138,8 @@ bool ApplyToSlide(Film& film, int slideIndex, const RGB32* entries, int count, b
 
 }  // namespace
 
+bool MergeIntoOneLayer(Slide& slide) { return slide.LayerCount() <= 1 || slide.MergeLayers(0, -1); }
+
 bool ApplyPalette(Film& film, const RGB32 entries[256], int count, bool diffusion,
                   int& transparentIndex) {
     transparentIndex = -1;
@@ -161,22 +158,6 @@ bool PaletteFileStep(Film& film, const char* path, int mode, BaseFormatDesc* /*s
     if (!ReadPaletteFile(path, entries, count)) return false;
     int transparentIndex = -1;
     return ApplyPalette(film, entries, count, mode != 1, transparentIndex);
-}
-
-bool ToTransparentStep(Film& film, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    for (int s = 0; s < film.GetSlideCount(); ++s) {
-        Slide& slide = *film.GetSlide(s);
-        if (!SingleLayer(slide)) return false;
-        if (slide.LayerCount() == 0) continue;
-        if (!film.ConvertLayer(32, s, 0)) return false;
-        ImageBuffer& image = slide.LayerAt(0)->image;
-        auto* pixels = reinterpret_cast<RGB32*>(image.pixels);
-        const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
-        for (std::size_t i = 0; i < count; ++i)
-            if (pixels[i].b == blue && pixels[i].g == green && pixels[i].r == red) pixels[i].a = 0;
-        slide.stale = 1;
-    }
-    return true;
 }
 
 }  // namespace glib

@@ -1,6 +1,6 @@
 #include "converter/steps.h"
 
-#include "colour/palette_step.h"
+#include "colour/colour_steps.h"
 #include "imaging/geometry_steps.h"
 #include "imaging/transform_steps.h"
 

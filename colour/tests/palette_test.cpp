@@ -12,7 +12,7 @@
 
 #include "colour/palette_file.h"
 #include "colour/palette_mapping.h"
-#include "colour/palette_step.h"
+#include "colour/colour_steps.h"
 #include "imaging/tests/geometry_pictures.h"
 #include "imaging/tests/test_support.h"
 
