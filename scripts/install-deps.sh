@@ -12,6 +12,7 @@ packages=(
   libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev
   imagemagick netpbm libjpeg-turbo-progs
   desktop-file-utils
+  xvfb
 )
 
 missing=()

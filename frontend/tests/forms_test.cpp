@@ -23,6 +23,7 @@
 #include "frontend/front_end.h"
 #include "frontend/save_checks.h"
 #include "frontend/selection.h"
+#include "frontend/tests/forms_driver.h"
 #include "frontend/user_dialogs.h"
 #include "host/host.h"
 #include "host/tests/temp_drive.h"
@@ -34,50 +35,6 @@ using namespace frontend;
 
 constexpr int kTestConverterWaitMs = 1000;
 constexpr std::uintmax_t kConvertedPictureSize = 32834;  // 128 by 128 at 16 bits, with masks
-
-void start_application() {
-    static QApplication* application = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "frontend_forms_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)application;
-}
-
-// Answers the file dialogs from a queue and keeps the messages shown.
-class ScriptedDialogs : public UserDialogs {
-public:
-    QString choose_file(QWidget*, const QString& title, const QString&, const QString& start) override {
-        titles.push_back(title.toStdString());
-        starts.push_back(start.toStdString());
-        if (answers.empty()) {
-            ADD_FAILURE() << "no answer for the dialog " << title.toStdString();
-            return {};
-        }
-        const QString answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    void show_message(QWidget*, const QString& text) override { messages.push_back(text.toStdString()); }
-
-    std::deque<QString> answers;
-    std::vector<std::string> titles;
-    std::vector<std::string> starts;
-    std::vector<std::string> messages;
-};
-
-template <typename Predicate>
-bool eventually(Predicate done, int timeout_ms = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeout_ms) return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
 
 class FormsTest : public TempDriveTest {
 protected:

@@ -1,0 +1,32 @@
+# Prints the targets the package ships, one a line: the programs, plug-ins and generated
+# files of the build, leaving out every target made in a tests, bench or fuzz folder.
+# Reads the code model that CMake's file API wrote into the build folder:
+#   cmake -DBUILD=<build folder> -P shipped-targets.cmake
+file(GLOB indexes "${BUILD}/.cmake/api/v1/reply/index-*.json")
+if(NOT indexes)
+  message(FATAL_ERROR "no code model in ${BUILD}: configure with the codemodel-v2 query first")
+endif()
+list(SORT indexes)
+list(GET indexes -1 index)
+file(READ "${index}" text)
+string(JSON model_file GET "${text}" reply codemodel-v2 jsonFile)
+set(reply "${BUILD}/.cmake/api/v1/reply")
+file(READ "${reply}/${model_file}" model)
+
+string(JSON source_root GET "${model}" paths source)
+string(JSON target_count LENGTH "${model}" configurations 0 targets)
+math(EXPR last "${target_count} - 1")
+foreach(i RANGE ${last})
+  string(JSON name GET "${model}" configurations 0 targets ${i} name)
+  string(JSON directory GET "${model}" configurations 0 targets ${i} directoryIndex)
+  string(JSON folder GET "${model}" configurations 0 directories ${directory} source)
+  if("/${folder}/" MATCHES "/(tests|bench|fuzz)/")
+    continue()
+  endif()
+  string(JSON target_file GET "${model}" configurations 0 targets ${i} jsonFile)
+  file(READ "${reply}/${target_file}" target)
+  string(JSON type GET "${target}" type)
+  if(type MATCHES "^(EXECUTABLE|MODULE_LIBRARY|SHARED_LIBRARY|UTILITY)$")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${name}")
+  endif()
+endforeach()
