@@ -54,7 +54,8 @@ for name in ("floor", "picmill", "mogrify"):
 PY
     for name in picmill floor; do
       call=$([[ $name == picmill ]] && echo "$picmill_call" || echo "$floor_call")
-      peak=$( { /usr/bin/time -v bash -c "$call" >/dev/null 2>/dev/null; } 2>&1 | awk '/Maximum resident/ {print $6}')
+      /usr/bin/time -o "$work/time.txt" -v bash -c "$call" >/dev/null 2>&1
+      peak=$(awk '/Maximum resident/ {print $6}' "$work/time.txt")
       echo "  $name peak memory $((peak / 1024)) MiB"
     done
   done
