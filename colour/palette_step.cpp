@@ -118,8 +118,10 @@ bool ApplyToSlide(Film& film, int slideIndex, const RGB32* entries, int count, b
     Layer* layer = slide.LayerAt(0);
     if (layer == nullptr) return true;
     ImageBuffer& image = layer->image;
-    if (image.bits == 0 && !film.ConvertLayer(32, slideIndex, 0)) return false;
-    if (image.pixels == nullptr) return false;
+    // A drawing is made 32-bit for diffusion (and then counts as 32-bit); the
+    // nearest-colour reduction draws it itself.
+    if (diffusion && image.bits == 0 && !film.ConvertLayer(32, slideIndex, 0)) return false;
+    if (image.pixels == nullptr && image.bits != 0) return false;
     marked = image.bits == 32;
     // The 32-bit pixels (their alpha marks transparency) or, for diffusion, the pixels
     // to diffuse.

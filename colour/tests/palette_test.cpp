@@ -10,9 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "colour/colour_steps.h"
 #include "colour/palette_file.h"
 #include "colour/palette_mapping.h"
-#include "colour/colour_steps.h"
+#include "imaging/metafile.h"
 #include "imaging/tests/geometry_pictures.h"
 #include "imaging/tests/test_support.h"
 
@@ -354,6 +355,28 @@ TEST_F(PaletteStep, LayersAreMergedAndEveryDepthArrives) {
             EXPECT_EQ(PixelValue(image, 5, 0), 1u);
             EXPECT_EQ(PixelValue(image, 1, 1), 0u);  // the merged black square
         }
+    }
+}
+
+TEST_F(PaletteStep, ADrawingIsDrawnAndOnlyDiffusionMarksItsUntouchedPixels) {
+    // A metafile of one inch, its left half filled red, drawn at 72 dots per inch.
+    const RGB32 palette[256] = {{0, 0, 0, 255}, {0, 0, 255, 255}};
+    for (const bool diffusion : {false, true}) {
+        SCOPED_TRACE(diffusion ? "diffusion" : "nearest colour");
+        film_.Clear();
+        auto* layer = new Layer;
+        auto* drawing = new Metafile(MetafileRect{0, 0, 2540, 2540});
+        drawing->AddFill(MetafileRect{0, 0, 1270, 2540}, RGB32{0, 0, 255, 255});
+        layer->image.SetMetafile(drawing, -1, -1, false);
+        Load({layer});
+        int transparent = 0;
+        ASSERT_TRUE(ApplyPalette(film_, palette, 2, diffusion, transparent));
+        EXPECT_EQ(transparent, diffusion ? 255 : -1);
+        const ImageBuffer& image = Image();
+        ASSERT_EQ(image.bits, 8);
+        EXPECT_EQ(image.width, 72);
+        EXPECT_EQ(PixelValue(image, 10, 10), 1u);
+        EXPECT_EQ(PixelValue(image, 60, 10), diffusion ? 255u : 0u);
     }
 }
 
