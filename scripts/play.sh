@@ -41,15 +41,17 @@ echo "3/4 Installing"
 bash "$root/scripts/install-game.sh" "$build" 2>> "$log" || failed "Installing into $game_folder"
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
+  drive=""
+  [[ -n "${TALLOWMERE_DRIVE_C:-}" ]] && drive="TALLOWMERE_DRIVE_C=$(printf '%q' "$TALLOWMERE_DRIVE_C") "
   cat >&2 <<TEXT
 4/4 No display is available (neither DISPLAY nor WAYLAND_DISPLAY is set), so Snapduel,
     which opens windows, is not started. The package is ready in $game_folder:
-    - on a desktop:        cd "$game_folder" && ./Snapduel
+    - on a desktop:        cd "$game_folder" && ${drive}./Snapduel
     - on a virtual display (Debian package xvfb; the windows are not seen):
-                           cd "$game_folder" && xvfb-run -a ./Snapduel
+                           cd "$game_folder" && ${drive}xvfb-run -a ./Snapduel
     - the game alone, headless, 300 frames written as pictures into /tmp/frames:
                            mkdir -p /tmp/frames && cd "$game_folder" && \\
-                           SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KORBO_FRAMES=300 \\
+                           ${drive}SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KORBO_FRAMES=300 \\
                            KORBO_DUMP_DIR=/tmp/frames KORBO_DUMP_FRAMES=0,100,200,300 ./KORBO
       (README.md, "Running KORBO headless", has the scripted input and the other settings)
 TEXT
