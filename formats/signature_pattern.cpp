@@ -219,7 +219,8 @@ private:
         ++p_;
         int count = 0;
         while (p_ < end && IsDigit(pattern_[p_])) {
-            count = count < kCountLimit ? count * 10 + (pattern_[p_] - '0') : kCountLimit;
+            const int digit = pattern_[p_] - '0';
+            count = count <= (kCountLimit - digit) / 10 ? count * 10 + digit : kCountLimit;
             ++p_;
         }
         if (p_ >= end) return Outcome::OpenStar;

@@ -16,7 +16,7 @@ seconds=${1:-60}
 filter=${2:-}
 build=${SNAPDUEL_FUZZ_BUILD:-$root/build-fuzz}
 jobs=${FUZZ_JOBS:-1}
-flags="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined"
+flags="-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 
 bash "$root/scripts/install-deps.sh"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
