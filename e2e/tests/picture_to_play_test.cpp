@@ -171,10 +171,11 @@ protected:
         QTest::keyClicks(front_end_->form2().findChild<QLineEdit*>(name), typed);
     }
 
-    // The whole screen as the display shows it, when screenshots are asked for.
-    void keep_screenshot(const char* name) const {
+    // The whole screen as the display shows it, when screenshots are asked for, once the
+    // forms have had `settle_ms` to paint.
+    void keep_screenshot(const char* name, int settle_ms = 300) const {
         if (screenshots_.empty()) return;
-        QTest::qWait(300);
+        QTest::qWait(settle_ms);
         const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
         EXPECT_TRUE(shot.save(QString::fromStdString(screenshots_ + "/" + name + ".png"))) << name;
     }
@@ -257,16 +258,19 @@ TEST_F(PictureToPlayTest, PicturesChosenInTheEditorArePlayedByTheGame) {
     dumped += "," + std::to_string(kLastFrame);
     write_file("script.txt", kInputScript);
     for (const auto& [name, value] :
-         {std::pair<const char*, std::string>{"KORBO_SEED", "1"}, {"KORBO_NO_WAIT", "1"},
-          {"KORBO_INPUT", on_drive("script.txt")}, {"KORBO_DUMP_DIR", frames.string()},
-          {"KORBO_DUMP_FRAMES", dumped}, {"KORBO_FRAMES", std::to_string(kLastFrame)}}) {
+         {std::pair<const char*, std::string>{"KORBO_SEED", "1"}, {"KORBO_INPUT", on_drive("script.txt")},
+          {"KORBO_DUMP_DIR", frames.string()}, {"KORBO_DUMP_FRAMES", dumped},
+          {"KORBO_FRAMES", std::to_string(kLastFrame)}}) {
         setenv(name, value.c_str(), 1);
     }
+    // At full speed, unless the game is to be seen: at 30 ms a frame the screen is grabbed
+    // while it shows frame 1040, where the photo and the spaceship are both on screen.
+    if (screenshots_.empty()) setenv("KORBO_NO_WAIT", "1", 1);
     QTest::mouseClick(menu.findChild<QPushButton*>("Command3"), Qt::LeftButton);
     EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messages.front();
     if (!screenshots_.empty()) {
-        ASSERT_TRUE(eventually([&] { return fs::exists(frames / "frame_0300.bmp"); }, 60000));
-        keep_screenshot("korbo");
+        ASSERT_TRUE(eventually([&] { return fs::exists(frames / "frame_1040.bmp"); }, 60000));
+        keep_screenshot("korbo", 0);
     }
     const fs::path last_frame = frames / ("frame_" + std::to_string(kLastFrame) + ".bmp");
     const std::uintmax_t frame_file_size = 54 + 640 * 480 * 3;
