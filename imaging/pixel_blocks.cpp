@@ -26,21 +26,31 @@ constexpr std::uint64_t kMaxBlockBytes = std::uint64_t{1} << 40;
 constexpr std::size_t kKeptBlockBytes = std::size_t{8} << 20;
 constexpr std::size_t kKeptBlocks = 4;
 
+std::size_t mapped_length(const std::uint8_t* base) { return *reinterpret_cast<const std::size_t*>(base); }
+
+// Set once the kept blocks are gone; blocks released after that (at exit) go back at once.
+bool kept_blocks_closed = false;
+
+// Every module holding this code (the converter and each format library) has its own
+// kept blocks; they go back to the system when the module is unloaded or the program ends.
 struct KeptBlocks {
     std::mutex mutex;
     std::vector<std::uint8_t*> bases;  // each with its mapping length in its header
+
+    ~KeptBlocks() {
+        for (std::uint8_t* base : bases) host::release_pages(base, mapped_length(base));
+        kept_blocks_closed = true;
+    }
 };
 
 KeptBlocks& kept_blocks() {
-    static KeptBlocks* blocks = new KeptBlocks;  // never destroyed: blocks may be freed at exit
-    return *blocks;
+    static KeptBlocks blocks;
+    return blocks;
 }
-
-std::size_t mapped_length(const std::uint8_t* base) { return *reinterpret_cast<const std::size_t*>(base); }
 
 // A kept block of at least `mapped` bytes and at most twice that, cleared; null when none.
 std::uint8_t* reuse_block(std::size_t mapped) {
-    if (mapped > kKeptBlockBytes) return nullptr;
+    if (mapped > kKeptBlockBytes || kept_blocks_closed) return nullptr;
     KeptBlocks& kept = kept_blocks();
     std::uint8_t* base = nullptr;
     {
@@ -63,7 +73,7 @@ std::uint8_t* reuse_block(std::size_t mapped) {
 
 // Keeps a small block for reuse; gives back the oldest kept one when there are too many.
 bool keep_block(std::uint8_t* base) {
-    if (mapped_length(base) > kKeptBlockBytes) return false;
+    if (mapped_length(base) > kKeptBlockBytes || kept_blocks_closed) return false;
     KeptBlocks& kept = kept_blocks();
     std::uint8_t* released = nullptr;
     {
