@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -39,7 +38,7 @@ constexpr const char* kPlayerName = "Kit Marlow";
 // the normal speed), then nothing, so the enemies take the fighter's three lives.
 constexpr const char* kInputScript = "# fire, then let the fighter die three times\n1-700 key=0x39\n";
 
-// The programs and libraries the installed game folder must hold.
+// Programs, plug-ins and default files the installed game folder must hold.
 constexpr const char* kInstalledFiles[] = {"Snapduel", "picmill", "rp",      "KORBO",   "qbmp.so", "qjpg.so",
                                            "qpng.so",  "qgif.so", "hs.txt", "skarn.bmp", "fire.wav"};
 
