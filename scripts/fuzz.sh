@@ -7,7 +7,7 @@
 # Builds the targets with clang in build-fuzz/ (or $SNAPDUEL_FUZZ_BUILD), every library
 # instrumented for coverage, AddressSanitizer and UndefinedBehaviorSanitizer. Each target
 # starts from its corpus in the source tree (the seeds and earlier findings) and keeps
-# what it learns in build-fuzz/corpus/<target>/; inputs that fail land in
+# what it learns in build-fuzz/corpus/<target>/; inputs that fail in this run land in
 # build-fuzz/findings/<target>/. Limits as the campaigns use them: -rss_limit_mb=256,
 # -timeout=1. $FUZZ_JOBS targets run side by side (default 1).
 set -euo pipefail
@@ -80,17 +80,20 @@ dictionary() {
 
 run_target() {
   local target=$1 work="$build/corpus/$1" findings="$build/findings/$1/" log="$build/logs/$1.log"
+  rm -rf "$findings"  # this run's findings only
   mkdir -p "$work" "$findings" "$(dirname "$log")"
-  local seeds=() corpus
+  local folders=() corpus
   while read -r corpus; do
-    [[ -d "$corpus" ]] && seeds+=("$corpus")
+    [[ -d "$corpus" ]] && folders+=("$corpus")
   done < <(source_corpus "$target")
   # shellcheck disable=SC2046
   (cd "$build" && "$build/bin/$target" -max_total_time="$seconds" -rss_limit_mb=256 -timeout=1 \
       -print_final_stats=1 -artifact_prefix="$findings" $(dictionary "$target") \
-      "$work" "${seeds[@]}" >"$log" 2>&1) || true
+      "$work" "${folders[@]}" >"$log" 2>&1) || true
 }
 
+# AddressSanitizer's quarantine of freed memory would count against the memory limit.
+export ASAN_OPTIONS=quarantine_size_mb=16
 export -f run_target source_corpus dictionary
 export root build seconds seeds
 printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_target "$@"' _ {}

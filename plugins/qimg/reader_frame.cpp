@@ -90,7 +90,9 @@ ResultCode CheckBlockBacked(std::uint64_t width, std::uint64_t height, int bits,
     const std::size_t blockBytes =
         CheckedBytes(AlignedRowBytes(static_cast<int>(width), bits), height);
     if (blockBytes == 0) return OMEM;
-    if (blockBytes <= kUnbackedBlockBytes || neededBytes <= fillableBytes) return RCOK;
+    // Rows that take no data (no planes, no channels) are filled by nothing.
+    if (blockBytes <= kUnbackedBlockBytes || (neededBytes != 0 && neededBytes <= fillableBytes))
+        return RCOK;
     return BADI;
 }
 

@@ -95,7 +95,8 @@ std::uint64_t Expanded(std::uint64_t bytes, std::uint64_t factor);
 // Whether a width x height block at the given bits may be made: OMEM when it cannot
 // be had at all, BADI when it is larger than kUnbackedBlockBytes and the picture's
 // stored data (neededBytes, every row of the layout) is more than the rest of the file
-// can give at most (fillableBytes, by the layout's most compact form), RCOK otherwise.
+// can give at most (fillableBytes, by the layout's most compact form) or nothing at all
+// (rows of no bytes), RCOK otherwise.
 ResultCode CheckBlockBacked(std::uint64_t width, std::uint64_t height, int bits,
                             std::uint64_t neededBytes, std::uint64_t fillableBytes);
 
