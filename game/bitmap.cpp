@@ -95,7 +95,8 @@ bool read_24_bit_pixels(std::FILE* file, LoadedBitmap& bitmap)
     const std::int64_t width = info.width;
     const std::int64_t height = info.height;
     const std::int64_t stride = (width * 3 + 3) / 4 * 4;
-    if (width <= 0 || height <= 0 || stride * height > host::file_length(file))
+    // Divided, not multiplied: width and height of a damaged header overflow a product.
+    if (width <= 0 || height <= 0 || stride > host::file_length(file) / height)
         return false;
     std::unique_ptr<std::uint8_t[]> source(new (std::nothrow) std::uint8_t[stride * height]);
     bitmap.pixels.reset(new (std::nothrow) std::uint8_t[width * height * 2]);
@@ -123,7 +124,7 @@ bool turn_rows_over(LoadedBitmap& bitmap)
     const std::int64_t rows = info.height;
     if (row_bytes <= 0 || rows <= 0)
         return true;
-    if (row_bytes * rows > static_cast<std::int64_t>(bitmap.pixel_bytes))
+    if (row_bytes > static_cast<std::int64_t>(bitmap.pixel_bytes) / rows)
         return false;
     std::uint8_t* top = bitmap.pixels.get();
     std::uint8_t* bottom = top + (rows - 1) * row_bytes;
