@@ -145,6 +145,16 @@ TEST_F(QgifTest, AHugeScreenOfSmallFramesFailsCleanly) {
     EXPECT_EQ(LoadCall(library_, "", kGif, &file).result, glib::OMEM);
 }
 
+// A 548-byte file of one 24 x 8 frame on a 4193 x 14616 screen once made a page of 245 MB.
+TEST_F(QgifTest, AFewBytesOnAHugeScreenGiveBadImage) {
+    const std::vector<std::uint8_t> file =
+        glib::testing::ReadBytes(QGIF_REGRESSIONS "/oom-huge-screen-one-small-frame.gif");
+    LoadCall load(library_, "", kGif, &file);
+    EXPECT_EQ(load.result, glib::BADI);
+    EXPECT_EQ(load.exchange.pages.size(), 0u);
+    plugin_test::ExpectEveryInputGivesACode(library_, kGif, QGIF_REGRESSIONS);
+}
+
 TEST_F(QgifTest, DamagedFilesGiveACode) {
     const std::vector<std::uint8_t> original = glib::testing::ReadBytes(Animation());
     plugin_test::ExpectDamagedCopiesGiveACode(library_, kGif, {original},
