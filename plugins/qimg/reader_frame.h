@@ -87,7 +87,7 @@ std::size_t CheckedBytes(std::uint64_t a, std::uint64_t b, std::uint64_t c = 1);
 
 // Pixel blocks up to this size are made whatever the data holds; larger ones only for
 // data that can fill every row.
-inline constexpr std::uint64_t kUnbackedBlockBytes = 64 * 1024 * 1024;
+inline constexpr std::uint64_t kUnbackedBlockBytes = 16 * 1024 * 1024;
 
 // bytes * factor, held at UINT64_MAX.
 std::uint64_t Expanded(std::uint64_t bytes, std::uint64_t factor);

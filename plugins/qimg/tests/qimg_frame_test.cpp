@@ -261,18 +261,18 @@ TEST(QimgFrame, PicturesTheDataCannotFillGiveBadiWithoutABlock) {
     Blocks() = BlockCounts{};
 }
 
-// A large picture whose data fills it loads whole: 4200 x 4100 byte-encoded SUN rows
-// (68.9 MB of pixels), each row 4200 bytes of its own grey in runs of 256 and 104.
+// A large picture whose data fills it loads whole: 2100 x 2050 byte-encoded SUN rows
+// (17.2 MB of pixels), each row 2100 bytes of its own grey in runs of 256 and 52.
 TEST(QimgFrame, LargePictureFilledByItsDataLoads) {
-    const int width = 4200;
-    const int height = 4100;
+    const int width = 2100;
+    const int height = 2050;
     std::vector<std::uint8_t> bytes = SunFile(width, height, 8);
     bytes.resize(32);
     bytes[23] = 2;  // byte-encoded
     for (int y = 0; y < height; ++y) {
         const auto grey = static_cast<std::uint8_t>(y % 127);
-        for (int run = 0; run < 16; ++run) bytes.insert(bytes.end(), {0x80, 0xFF, grey});
-        bytes.insert(bytes.end(), {0x80, 0x67, grey});
+        for (int run = 0; run < 8; ++run) bytes.insert(bytes.end(), {0x80, 0xFF, grey});
+        bytes.insert(bytes.end(), {0x80, 0x33, grey});
     }
     Load load(kSun, bytes);
     ASSERT_EQ(load.result, RCOK);
