@@ -169,7 +169,20 @@ std::size_t MappedBytes() {
     std::exit(made == -1 && buffer.bits == 32 && buffer.pixels == pixels ? 3 : 4);
 }
 
+// AddressSanitizer keeps its shadow memory in the address space, so no cap leaves it room.
+bool UnderAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
 TEST(QuantizeBufferDeathTest, ANodeStoreThatCannotGrowFailsThePictureNotTheProcess) {
+    if (UnderAddressSanitizer()) GTEST_SKIP() << "an address-space cap cannot hold the sanitizer";
     EXPECT_EXIT(QuantizeUnderACap(), ::testing::ExitedWithCode(3),
                 "Unable to quantize image, Memory allocation failed");
 }
