@@ -142,16 +142,7 @@ int convert_groups() {
         if (!host::create_folder_path(folder)) continue;
         const std::string text = desktop_entry_text(entry, host::map_path(entry.program),
                                                     host::map_path(entry.working_folder));
-        const std::string temporary = host::create_temporary_file(folder, nullptr);
-        if (temporary.empty()) continue;
-        std::FILE* file = host::open_file(temporary, "wb");
-        const bool ok = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        if (file != nullptr && std::fclose(file) != 0) continue;
-        if (ok && host::replace_file(temporary, join_folder_and_name(folder, desktop_file_name(entry.title)), nullptr)) {
-            ++written;
-        } else {
-            host::delete_file(temporary);
-        }
+        if (write_file_whole(folder, desktop_file_name(entry.title), text)) ++written;
     }
     return written;
 }

@@ -17,13 +17,6 @@ constexpr std::string_view kPlayerFiles[] = {"hs.txt",  "hatefile", "lovefile", 
                                              "spacfile", "expl",    "fire",         "bg",
                                              "forkorbo.ini"};
 
-bool write_whole_file(const std::string& path, const std::string& text) {
-    std::FILE* file = host::open_file(path, "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
-}
-
 }  // namespace
 
 const std::vector<std::string>& windows_file_list() {
@@ -60,6 +53,17 @@ const std::vector<std::string>& host_file_list() {
 }
 
 std::string front_end_program() { return "Snapduel"; }
+
+bool write_file_whole(const std::string& folder, std::string_view name, const std::string& text) {
+    const std::string temporary = host::create_temporary_file(folder, nullptr);
+    if (temporary.empty()) return false;
+    std::FILE* file = host::open_file(temporary, "wb");
+    bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (file != nullptr && std::fclose(file) != 0) written = false;
+    if (written && host::replace_file(temporary, join_folder_and_name(folder, name), nullptr)) return true;
+    host::delete_file(temporary);
+    return false;
+}
 
 bool is_player_file(std::string_view name) {
     for (const std::string_view player_file : kPlayerFiles) {
@@ -148,16 +152,10 @@ bool Installer::copy_one(const std::string& name, const std::string& install_fol
     return host::copy_file(source, target, true) && host::make_writable(target);
 }
 
-// Written under a temporary name and then renamed, so that a failure never leaves half
-// a group file; the group converter is started only when the file stands.
+// The group converter is started only when the whole group file stands.
 void Installer::write_group_file(const std::string& install_folder) {
     const std::string folder = host::windows_form(host::windows_folder());
-    if (!host::create_folder_path(folder)) return;
-    const std::string temporary = host::create_temporary_file(folder, nullptr);
-    if (temporary.empty()) return;
-    if (!write_whole_file(temporary, group_file_text(install_folder)) ||
-        !host::replace_file(temporary, join_folder_and_name(folder, kGroupFileName), nullptr)) {
-        host::delete_file(temporary);
+    if (!host::create_folder_path(folder) || !write_file_whole(folder, kGroupFileName, group_file_text(install_folder))) {
         return;
     }
     // It comes with the package; the installer does not wait for it.

@@ -33,6 +33,10 @@ const std::vector<std::string>& host_file_list();
 // The front-end program as the group file names it.
 std::string front_end_program();
 
+// Writes a file under a temporary name in the folder and then gives it its name, so that
+// a failure never leaves half a file (nor touches an older one); false on failure.
+bool write_file_whole(const std::string& folder, std::string_view name, const std::string& text);
+
 // The player's own files: installed only where they are missing, so that installing again
 // keeps the high scores, the name files and the combinations.
 bool is_player_file(std::string_view name);
