@@ -10,21 +10,59 @@ namespace glib::qimg {
 
 ByteInput::ByteInput(VStream& stream)
     : stream_(stream),
-      buffer_(new std::uint8_t[kBlockBytes]),
-      next_(buffer_.get()),
-      end_(buffer_.get()),
-      bufferStart_(static_cast<std::uint64_t>(std::max(stream.Tell(), 0))),
-      length_(static_cast<std::uint64_t>(std::max(stream.Length(), 0))) {}
+      current_(&blocks_[0]),
+      streamPosition_(static_cast<std::uint64_t>(std::max(stream.Tell(), 0))),
+      length_(static_cast<std::uint64_t>(std::max(stream.Length(), 0))) {
+    blocks_[0].bytes.reset(new std::uint8_t[kBlockBytes]);
+    blocks_[0].start = streamPosition_;
+    next_ = end_ = blocks_[0].bytes.get();
+}
 
 bool ByteInput::Refill() {
-    bufferStart_ += static_cast<std::uint64_t>(end_ - buffer_.get());
-    next_ = end_ = buffer_.get();
-    const int got = stream_.Read(buffer_.get(), 1, static_cast<int>(kBlockBytes));
-    if (got <= 0) {
+    if (!MoveTo(Position()) || next_ == end_) {
         ended_ = true;
         return false;
     }
-    end_ = buffer_.get() + got;
+    return true;
+}
+
+ByteInput::Block& ByteInput::BlockToReplace() {
+    Block* oldest = nullptr;
+    for (Block& block : blocks_)
+        if (block.bytes && (oldest == nullptr || block.lastUse < oldest->lastUse)) oldest = &block;
+    if (oldest->size == 0) return *oldest;
+    for (Block& block : blocks_) {
+        if (block.bytes) continue;
+        // Without memory for another block the oldest one is read over.
+        block.bytes.reset(new (std::nothrow) std::uint8_t[kBlockBytes]);
+        if (block.bytes) return block;
+        break;
+    }
+    return *oldest;
+}
+
+bool ByteInput::MoveTo(std::uint64_t offset) {
+    Block* holder = nullptr;
+    for (Block& block : blocks_)
+        if (block.bytes && offset >= block.start && offset - block.start < block.size) holder = &block;
+    if (holder == nullptr) {
+        holder = &BlockToReplace();
+        const std::uint64_t start = offset - offset % kBlockBytes;
+        if (start != streamPosition_ && !stream_.Seek(static_cast<int>(start), 0)) {
+            streamPosition_ = UINT64_MAX;
+            return false;
+        }
+        const int got = stream_.Read(holder->bytes.get(), 1, static_cast<int>(kBlockBytes));
+        const std::size_t size = got > 0 ? static_cast<std::size_t>(got) : 0;
+        streamPosition_ = start + size;
+        // Data that ends before offset leaves an empty block there.
+        holder->start = offset - start < size ? start : offset;
+        holder->size = offset - start < size ? size : 0;
+    }
+    holder->lastUse = ++uses_;
+    current_ = holder;
+    next_ = holder->bytes.get() + (offset - holder->start);
+    end_ = holder->bytes.get() + holder->size;
     return true;
 }
 
@@ -41,23 +79,15 @@ std::size_t ByteInput::Read(std::uint8_t* out, std::size_t count) {
 }
 
 bool ByteInput::SeekTo(std::uint64_t offset) {
-    if (offset > length_) {
+    const std::uint64_t target = std::min(offset, length_);
+    if (target >= current_->start && target - current_->start <= current_->size) {
+        next_ = current_->bytes.get() + (target - current_->start);
+    } else if (!MoveTo(target)) {
         ended_ = true;
         return false;
     }
-    const std::uint64_t buffered = static_cast<std::uint64_t>(end_ - buffer_.get());
-    if (offset >= bufferStart_ && offset <= bufferStart_ + buffered) {
-        next_ = buffer_.get() + (offset - bufferStart_);
-    } else {
-        if (!stream_.Seek(static_cast<int>(offset), 0)) {
-            ended_ = true;
-            return false;
-        }
-        bufferStart_ = offset;
-        next_ = end_ = buffer_.get();
-    }
-    ended_ = false;
-    return true;
+    ended_ = offset > length_;
+    return !ended_;
 }
 
 bool ByteInput::Skip(std::uint64_t count) {

@@ -28,7 +28,9 @@ class IMGInfo : public ImageInfo {
 namespace glib::qimg {
 
 // Reads a VStream in large blocks so that decoders take one byte at a time without a
-// virtual call per byte. Byte() gives -1 once the data has ended.
+// virtual call per byte. Byte() gives -1 once the data has ended. A few blocks are
+// kept, so that a reader moving between places of the file (the channel planes of an
+// SGI picture) finds the bytes it has read before without reading them again.
 class ByteInput {
   public:
     explicit ByteInput(VStream& stream);
@@ -45,10 +47,12 @@ class ByteInput {
     bool ReadAll(std::uint8_t* out, std::size_t count) { return Read(out, count) == count; }
     // Moves on by count bytes; false (and at the end) when the data is shorter.
     bool Skip(std::uint64_t count);
-    // Moves to an offset from the start, clearing Ended(); false when it lies beyond
-    // the data.
+    // Moves to an offset from the start, clearing Ended(); false (and at the end) when
+    // it lies beyond the data.
     bool SeekTo(std::uint64_t offset);
-    std::uint64_t Position() const { return bufferStart_ + static_cast<std::uint64_t>(next_ - buffer_.get()); }
+    std::uint64_t Position() const {
+        return current_->start + static_cast<std::uint64_t>(next_ - current_->bytes.get());
+    }
     std::uint64_t Length() const { return length_; }
     // Bytes from the position to the end of the data.
     std::uint64_t Remaining() const { return length_ - std::min(Position(), length_); }
@@ -57,14 +61,31 @@ class ByteInput {
 
   private:
     static constexpr std::size_t kBlockBytes = 64 * 1024;
+    static constexpr int kBlockCount = 4;
+
+    // Bytes [start, start + size) of the data; blocks read from the stream start at a
+    // multiple of kBlockBytes.
+    struct Block {
+        std::unique_ptr<std::uint8_t[]> bytes;
+        std::uint64_t start = 0;
+        std::size_t size = 0;
+        std::uint64_t lastUse = 0;
+    };
+
     bool Refill();
+    // Makes the block holding offset the current one, reading it when no block holds
+    // it; false when the stream cannot get there.
+    bool MoveTo(std::uint64_t offset);
+    Block& BlockToReplace();
 
     VStream& stream_;
-    std::unique_ptr<std::uint8_t[]> buffer_;
+    Block blocks_[kBlockCount];
+    Block* current_;
     std::uint8_t* next_;
     std::uint8_t* end_;
-    std::uint64_t bufferStart_;
+    std::uint64_t streamPosition_;
     std::uint64_t length_;
+    std::uint64_t uses_ = 0;
     bool ended_ = false;
 };
 

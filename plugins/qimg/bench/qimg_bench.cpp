@@ -3,7 +3,9 @@
 // bytes of the file.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,41 @@ BENCHMARK(LoadFormat)
     ->ArgName("format")
     ->Arg(kCut)->Arg(kSun)->Arg(kSgi)->Arg(kUtahRle)->Arg(kXbm)->Arg(kXpm)->Arg(kGem)->Arg(kIff)
     ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace glib::qimg_test
+
+namespace glib::qimg_test {
+namespace {
+
+// A 4 x 65535 SGI picture of four plain channels, read from memory (0) or from its
+// file (1); every output row takes a small row from each of four planes 256 KB apart.
+void LoadTallSgi(benchmark::State& state) {
+    static testing::TempDrive drive;
+    static const std::vector<std::uint8_t> bytes = [] {
+        std::vector<std::uint8_t> sgi(512, 0);
+        const std::uint8_t header[12] = {0x01, 0xDA, 0, 1, 0, 2, 0, 4, 0xFF, 0xFF, 0, 4};
+        std::copy(header, header + 12, sgi.begin());
+        for (int i = 0; i < 4 * 4 * 65535; ++i) sgi.push_back(static_cast<std::uint8_t>(i * 7));
+        testing::WriteBytes(drive.HostPath("tall.sgi"), sgi);
+        return sgi;
+    }();
+    const bool fromFile = state.range(0) == 1;
+    const std::int64_t readBefore = BytesReadByProcess();
+    for (auto _ : state) {
+        auto load = fromFile ? std::make_unique<Load>(kSgi, testing::TempDrive::WindowsPath("tall.sgi"))
+                             : std::make_unique<Load>(kSgi, bytes);
+        if (load->result != RCOK) {
+            state.SkipWithError("load failed");
+            return;
+        }
+        benchmark::DoNotOptimize(load->Page().pixels);
+    }
+    state.counters["bytes_read_per_load"] = static_cast<double>(BytesReadByProcess() - readBefore) /
+                                            static_cast<double>(state.iterations());
+}
+
+BENCHMARK(LoadTallSgi)->ArgName("file")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace glib::qimg_test

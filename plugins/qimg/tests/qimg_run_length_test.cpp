@@ -199,6 +199,32 @@ TEST(QimgSgi, RunLengthRowsWithAlphaAndOutsideOffsets) {
     EXPECT_EQ(load.At(1, 0), Rgb(100, 50, 2, 0));
 }
 
+TEST(QimgSgi, TallNarrowFileIsReadAboutOnce) {
+    // 4 x 65535, four plain channels: every output row takes one small row from each of
+    // four planes 256 KB apart.
+    constexpr int kWidth = 4;
+    constexpr int kHeight = 65535;
+    std::vector<std::uint8_t> sgi = SgiHeader(0, 1, kWidth, kHeight, 4);
+    for (int c = 0; c < 4; ++c)
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) sgi.push_back(static_cast<std::uint8_t>(y * 3 + x + c * 50));
+    TempDrive drive;
+    ASSERT_TRUE(testing::WriteBytes(drive.HostPath("tall.sgi"), sgi));
+    const std::int64_t before = BytesReadByProcess();
+    if (before < 0) GTEST_SKIP() << "the system counts no bytes read";
+    Load fromFile(kSgi, TempDrive::WindowsPath("tall.sgi"));
+    const std::int64_t bytesRead = BytesReadByProcess() - before;
+    ASSERT_EQ(fromFile.result, RCOK);
+    EXPECT_LT(bytesRead, 2 * static_cast<std::int64_t>(sgi.size()));
+    // File row 0 is the last output row.
+    EXPECT_EQ(fromFile.At(1, kHeight - 1), Rgb(1, 51, 101, 151));
+    EXPECT_EQ(fromFile.At(3, 0), Rgb((65534 * 3 + 3) & 0xFF, (65534 * 3 + 53) & 0xFF,
+                                     (65534 * 3 + 103) & 0xFF, (65534 * 3 + 153) & 0xFF));
+    Load fromMemory(kSgi, sgi);
+    ASSERT_EQ(fromMemory.result, RCOK);
+    EXPECT_EQ(fromFile.Pixels(), fromMemory.Pixels());
+}
+
 TEST(QimgSgi, HeaderLiesGiveACode) {
     std::vector<std::uint8_t> shortTables = SgiHeader(1, 1, 100, 100, 3);
     shortTables.resize(600);

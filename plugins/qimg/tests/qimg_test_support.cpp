@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <fstream>
+
 #include "host/host.h"
 #include "imaging/image_buffer.h"
 
@@ -118,6 +120,15 @@ Query::Query(std::int32_t formatId, const std::vector<std::uint8_t>& bytes) {
 }
 
 Query::~Query() { delete info; }
+
+std::int64_t BytesReadByProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return -1;
+}
 
 bool RunToFile(const std::string& program, const std::vector<std::string>& arguments,
                const std::string& outputPath) {

@@ -78,6 +78,10 @@ struct Query {
     Query& operator=(const Query&) = delete;
 };
 
+// Bytes this process has read through the system so far ("rchar" of /proc/self/io);
+// -1 where the system does not count them.
+std::int64_t BytesReadByProcess();
+
 // Runs a program with its standard output written to outputPath; true on exit 0.
 bool RunToFile(const std::string& program, const std::vector<std::string>& arguments,
                const std::string& outputPath);
