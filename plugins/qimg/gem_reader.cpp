@@ -137,8 +137,9 @@ ResultCode LoadGem(VStream& stream, ImageDataExchange& exchange) {
     ByteInput input(stream);
     GemHeader header;
     if (!ReadHeader(input, header)) return BADI;
-    // The data starts behind the header, whatever length it gives itself.
-    input.SeekTo(2u * header.headerWords);
+    // The data starts behind the header, whatever length it gives itself; a header
+    // longer than the file leaves no data, and the rows stay as allocated.
+    const bool dataFollows = input.SeekTo(2u * header.headerWords);
     if (header.planes != 1 && header.planes != 4 && header.planes != 8) return NSUP;
     if (header.width == 0 || header.height == 0) return BADI;
 
@@ -172,7 +173,7 @@ ResultCode LoadGem(VStream& stream, ImageDataExchange& exchange) {
     auto* pixelValues = reinterpret_cast<std::uint32_t*>(values.get());
     LineDecoder decoder(input, lineBytes, header.patternLength, line.get(), pattern.get());
     int uses = 0;
-    bool ended = false;
+    bool ended = !dataFollows;
     for (int y = 0; y < header.height && !ended; ++y) {
         if (uses == 0) {
             uses = decoder.Decode(ended);

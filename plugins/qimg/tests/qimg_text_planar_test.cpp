@@ -205,6 +205,16 @@ TEST(QimgGem, HeaderLiesGiveACodeOrAPartialPicture) {
     }
 }
 
+TEST(QimgGem, HeaderLongerThanTheFileLeavesTheRowsAsAllocated) {
+    // The header claims 400 bytes; the solid runs behind its 16 bytes are no line data.
+    std::vector<std::uint8_t> gem = Join(GemHeader(1, 1, 16, 2), {0x82, 0x82, 0x82, 0x82});
+    gem[3] = 200;
+    Load load(kGem, gem);
+    ASSERT_EQ(load.result, RCOK);
+    for (int y = 0; y < 2; ++y)
+        for (int x : {0, 15}) EXPECT_EQ(load.At(x, y), Rgb(0, 0, 0, 0)) << x << "," << y;
+}
+
 // An IFF file: the form type, a BMHD and the chunks that follow.
 std::vector<std::uint8_t> IffFile(const char* formType, int width, int height, int planes,
                                   int compression, const std::vector<std::uint8_t>& chunks) {
