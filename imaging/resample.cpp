@@ -28,11 +28,10 @@ struct PixelLanes {
 };
 
 #if defined(__SSE2__)
-inline Float4 PixelToFloats(const std::uint8_t* pixel) {
-    std::int32_t word;
-    std::memcpy(&word, pixel, 4);
+// The four bytes of a pixel word, lowest first.
+inline Float4 WordToFloats(std::uint32_t word) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i bytes = _mm_cvtsi32_si128(word);
+    const __m128i bytes = _mm_cvtsi32_si128(static_cast<std::int32_t>(word));
     return reinterpret_cast<Float4>(
         _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero)));
 }
@@ -45,15 +44,28 @@ inline void StorePixel(std::uint8_t* out, UInt4 lanes) {
     std::memcpy(out, &word, 4);
 }
 #else
-inline Float4 PixelToFloats(const std::uint8_t* pixel) {
-    return Float4{static_cast<float>(pixel[0]), static_cast<float>(pixel[1]),
-                  static_cast<float>(pixel[2]), static_cast<float>(pixel[3])};
+inline Float4 WordToFloats(std::uint32_t word) {
+    return Float4{static_cast<float>(word & 0xFF), static_cast<float>(word >> 8 & 0xFF),
+                  static_cast<float>(word >> 16 & 0xFF), static_cast<float>(word >> 24)};
 }
 
 inline void StorePixel(std::uint8_t* out, UInt4 lanes) {
     for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(lanes[i]);
 }
 #endif
+
+inline Float4 PixelToFloats(const std::uint8_t* pixel) {
+    std::uint32_t word;
+    std::memcpy(&word, pixel, 4);
+    return WordToFloats(word);
+}
+
+// A B, G, R pixel of three bytes, opaque.
+inline Float4 TrueColourToFloats(const std::uint8_t* pixel) {
+    return WordToFloats(static_cast<std::uint32_t>(pixel[0]) |
+                        static_cast<std::uint32_t>(pixel[1]) << 8 |
+                        static_cast<std::uint32_t>(pixel[2]) << 16 | 0xFF000000u);
+}
 
 // Each lane truncated toward zero; blends of bytes are never negative.
 inline UInt4 Truncate(Float4 lanes) {
@@ -298,16 +310,6 @@ bool BilinearEnlargement(const ImageBuffer& source, std::uint8_t* target, int ta
 
 // ---- Averaging reduction ---------------------------------------------------------
 
-// The window of one target pixel: origin (px + fx, py + fy), cw x ch samples.
-struct Window {
-    int px;
-    int py;
-    float fx;
-    float fy;
-    int cw;
-    int ch;
-};
-
 // The window cut so that its samples' right (bottom) neighbours stay inside the image;
 // an origin past the last pixel, which float accumulation can reach on huge images,
 // gets an empty window rather than a negative one.
@@ -316,95 +318,227 @@ int CutWindow(int origin, int window, int limit) {
     return std::max(limit - origin - 1, 0);
 }
 
-// One row of a window blended across: ix x P(px + k) + fx x P(px + k + 1) for k < cw.
-void BlendWindowRow(PixelLanes* out, const std::uint8_t* pixel, int cw, float ix, float fx) {
-    Float4 left = PixelToFloats(pixel);
-    for (int k = 0; k < cw; ++k) {
-        const Float4 right = PixelToFloats(pixel + 4 * static_cast<std::size_t>(k + 1));
-        out[k].lanes = ix * left + fx * right;
-        left = right;
+// Pixel x of a source row as float lanes B, G, R, A: rows of 32-bit pixels, and rows of
+// three-byte pixels read as they were decoded.
+struct ReadPixel32 {
+    static Float4 At(const std::uint8_t* row, std::size_t x) { return PixelToFloats(row + 4 * x); }
+};
+struct ReadTrueColour {
+    static Float4 At(const std::uint8_t* row, std::size_t x) {
+        return TrueColourToFloats(row + 3 * x);
+    }
+};
+
+// Where a target column samples, the same for every target row: origin px + fx, cw
+// samples across (0 at the right edge), and the first of its slots in a blended row.
+// A column of cw samples has cw slots, one of none has one slot holding P(px) itself.
+struct ReductionColumn {
+    int px;
+    float fx;
+    float ix;
+    int cw;
+    std::size_t slot;
+};
+
+// One source row blended across for every target column: slot k of a column holds
+// ix x P(px + k) + fx x P(px + k + 1); the one slot of an edge column holds P(px), 0
+// past the image.
+template <class Reader>
+void BlendRowAcross(PixelLanes* out, const std::uint8_t* row, const ReductionColumn* columns,
+                    int count, int width) {
+    for (int i = 0; i < count; ++i) {
+        const ReductionColumn& c = columns[i];
+        PixelLanes* slot = out + c.slot;
+        const std::size_t px = static_cast<std::size_t>(c.px);
+        if (c.cw == 0) {
+            slot->lanes = c.px < width ? Reader::At(row, px) : Float4{};
+            continue;
+        }
+        Float4 left = Reader::At(row, px);
+        for (int k = 0; k < c.cw; ++k) {
+            const Float4 right = Reader::At(row, px + static_cast<std::size_t>(k) + 1);
+            slot[k].lanes = c.ix * left + c.fx * right;
+            left = right;
+        }
     }
 }
 
-// Every sample inside the image: the rows are blended across once each and shared by
-// the samples above and below them. Kept out of line so that the sum stays in a
-// register.
-[[gnu::noinline]] UInt4 WindowSum(SourceRows& rows, const Window& w, PixelLanes* above,
-                                  PixelLanes* below) {
-    const float ix = 1.0f - w.fx;
-    const float iy = 1.0f - w.fy;
-    const std::size_t offset = 4 * static_cast<std::size_t>(w.px);
-    BlendWindowRow(above, rows.Row(w.py) + offset, w.cw, ix, w.fx);
-    UInt4 sum{};
-    for (int r = 1; r <= w.ch; ++r) {
-        BlendWindowRow(below, rows.Row(w.py + r) + offset, w.cw, ix, w.fx);
-        for (int k = 0; k < w.cw; ++k) sum += Truncate(iy * above[k].lanes + w.fy * below[k].lanes);
-        std::swap(above, below);
+// Source rows for the reduction: 32-bit and 24-bit rows where they lie, rows of palette
+// indices expanded into one row of 32-bit pixels.
+class ReductionRows {
+  public:
+    explicit ReductionRows(const ImageBuffer& image) : image_(image) {
+        const std::size_t width = static_cast<std::size_t>(image.width);
+        if (image.bits == 32)
+            rowBytes_ = width * 4;
+        else
+            rowBytes_ = image.rowsAligned ? AlignedRowBytes(image.width, image.bits)
+                                          : PackedRowBytes(image.width, image.bits);
     }
-    return sum;
+    ReductionRows(const ReductionRows&) = delete;
+    ReductionRows& operator=(const ReductionRows&) = delete;
+    ~ReductionRows() { FreePixels(expanded_); }
+
+    bool Prepare() {
+        if (image_.bits == 32 || image_.bits == 24) return true;
+        expanded_ = static_cast<RGB32*>(AllocPixels(image_.width, 1, 32));
+        return expanded_ != nullptr;
+    }
+
+    // Row y, 0 <= y < height, in the layout its reader takes.
+    const std::uint8_t* Row(int y) {
+        const std::uint8_t* in = image_.pixels + rowBytes_ * static_cast<std::size_t>(y);
+        if (expanded_ == nullptr) return in;
+        ImageBuffer::ExpandIndexedRow(expanded_, in, image_.palette, image_.width, image_.bits);
+        return reinterpret_cast<const std::uint8_t*>(expanded_);
+    }
+
+  private:
+    const ImageBuffer& image_;
+    std::size_t rowBytes_ = 0;
+    RGB32* expanded_ = nullptr;
+};
+
+// Two blended rows, each remembered with its source row, so that the last row of one
+// target row's windows serves as the first of the next one's when they meet.
+template <class Reader>
+class BlendedRows {
+  public:
+    BlendedRows(ReductionRows& rows, const ReductionColumn* columns, int count, int width,
+                int height, std::size_t slots)
+        : rows_(rows), columns_(columns), count_(count), width_(width), height_(height),
+          slots_(slots) {}
+
+    bool Prepare() {
+        for (auto& buffer : buffers_) {
+            buffer.reset(new (std::nothrow) PixelLanes[slots_]);
+            if (buffer == nullptr) return false;
+        }
+        return true;
+    }
+
+    // Source row y blended across; all zero for a row below the image.
+    const PixelLanes* Blended(int y) {
+        for (int b = 0; b < 2; ++b) {
+            if (rowOf_[b] == y) return buffers_[b].get();
+        }
+        // Keep the row just before y: it is the one asked for next to this one.
+        const int b = rowOf_[0] == y - 1 ? 1 : 0;
+        if (y < height_)
+            BlendRowAcross<Reader>(buffers_[b].get(), rows_.Row(y), columns_, count_, width_);
+        else
+            std::fill_n(buffers_[b].get(), slots_, PixelLanes{});
+        rowOf_[b] = y;
+        return buffers_[b].get();
+    }
+
+  private:
+    ReductionRows& rows_;
+    const ReductionColumn* columns_;
+    int count_;
+    int width_;
+    int height_;
+    std::size_t slots_;
+    std::unique_ptr<PixelLanes[]> buffers_[2];
+    int rowOf_[2] = {-1, -1};
+};
+
+// The sums of every target column over the window rows py .. py + ch, each sample
+// iy x (row r blended) + fy x (row r + 1 blended), truncated.
+template <class Reader>
+void SumWindowRows(UInt4* sums, BlendedRows<Reader>& blended, const ReductionColumn* columns,
+                   int count, int py, int ch, float fy) {
+    const float iy = 1.0f - fy;
+    std::fill_n(sums, count, UInt4{});
+    for (int r = 0; r < ch; ++r) {
+        const PixelLanes* above = blended.Blended(py + r);
+        const PixelLanes* below = blended.Blended(py + r + 1);
+        for (int i = 0; i < count; ++i) {
+            const std::size_t first = columns[i].slot;
+            const std::size_t end = first + static_cast<std::size_t>(std::max(columns[i].cw, 1));
+            UInt4 sum = sums[i];
+            for (std::size_t s = first; s < end; ++s)
+                sum += Truncate(iy * above[s].lanes + fy * below[s].lanes);
+            sums[i] = sum;
+        }
+    }
 }
 
-// The average over a window at the right or bottom edge, where it may have no width
-// or no height left.
-UInt4 EdgeSum(SourceRows& rows, const Window& w) {
-    UInt4 sum{};
-    if (w.cw == 0 && w.ch == 0) return Truncate(rows.At(w.px, w.py));
-    if (w.cw == 0) {
-        const float iy = 1.0f - w.fy;
-        for (int i = 0; i < w.ch; ++i)
-            sum += Truncate(iy * rows.At(w.px, w.py + i) + w.fy * rows.At(w.px, w.py + i + 1));
-    } else {
-        const float ix = 1.0f - w.fx;
-        for (int k = 0; k < w.cw; ++k)
-            sum += Truncate(ix * rows.At(w.px + k, w.py) + w.fx * rows.At(w.px + k + 1, w.py));
+// The sums of every target column along the one row py, for target rows whose windows
+// have no height left.
+void SumAlongRow(UInt4* sums, const PixelLanes* row, const ReductionColumn* columns, int count) {
+    for (int i = 0; i < count; ++i) {
+        const std::size_t first = columns[i].slot;
+        const std::size_t end = first + static_cast<std::size_t>(std::max(columns[i].cw, 1));
+        UInt4 sum{};
+        for (std::size_t s = first; s < end; ++s) sum += Truncate(row[s].lanes);
+        sums[i] = sum;
     }
-    return sum;
 }
 
-bool AveragingReduction(const ImageBuffer& source, std::uint8_t* target, int targetWidth,
-                        int targetHeight, ProgressCallback callback, void* userData) {
+template <class Reader>
+bool AveragingReductionOf(const ImageBuffer& source, std::uint8_t* target, int targetWidth,
+                          int targetHeight, ProgressCallback callback, void* userData) {
     const int width = source.width;
     const int height = source.height;
     const float scaleX = static_cast<float>(width) / targetWidth;
     const float scaleY = static_cast<float>(height) / targetHeight;
     const int windowWidth = std::max(static_cast<int>(static_cast<double>(scaleX) + 0.5), 1);
     const int windowHeight = std::max(static_cast<int>(static_cast<double>(scaleY) + 0.5), 1);
-    SourceRows rows(source);
-    std::unique_ptr<PixelLanes[]> above(new (std::nothrow) PixelLanes[windowWidth]);
-    std::unique_ptr<PixelLanes[]> below(new (std::nothrow) PixelLanes[windowWidth]);
-    if (above == nullptr || below == nullptr || !rows.Prepare(windowHeight + 1)) return false;
+
+    // The columns are the same for every target row: x starts at 0 and grows by sx in
+    // float after every target pixel.
+    std::unique_ptr<ReductionColumn[]> columns(new (std::nothrow) ReductionColumn[targetWidth]);
+    std::unique_ptr<UInt4[]> sums(new (std::nothrow) UInt4[targetWidth]);
+    if (columns == nullptr || sums == nullptr) return false;
+    std::size_t slots = 0;
+    float x = 0.0f;
+    for (int i = 0; i < targetWidth; ++i, x += scaleX) {
+        ReductionColumn& c = columns[i];
+        c.px = static_cast<int>(x);
+        c.fx = x - static_cast<float>(c.px);
+        c.ix = 1.0f - c.fx;
+        c.cw = CutWindow(c.px, windowWidth, width);
+        c.slot = slots;
+        slots += static_cast<std::size_t>(std::max(c.cw, 1));
+    }
+    ReductionRows rows(source);
+    BlendedRows<Reader> blended(rows, columns.get(), targetWidth, width, height, slots);
+    if (!rows.Prepare() || !blended.Prepare()) return false;
 
     const std::size_t outRowBytes = static_cast<std::size_t>(targetWidth) * 4;
     RowProgress progress(callback, userData, "scaling...", targetWidth, targetHeight);
     float y = 0.0f;
     for (int j = 0; j < targetHeight; ++j, y += scaleY) {
         if (!progress.BeforeRow(j)) break;
-        Window w{};
-        w.py = static_cast<int>(y);
-        w.fy = y - static_cast<float>(w.py);
-        w.ch = CutWindow(w.py, windowHeight, height);
+        const int py = static_cast<int>(y);
+        const float fy = y - static_cast<float>(py);
+        const int ch = CutWindow(py, windowHeight, height);
+        if (ch > 0)
+            SumWindowRows(sums.get(), blended, columns.get(), targetWidth, py, ch, fy);
+        else
+            SumAlongRow(sums.get(), blended.Blended(py), columns.get(), targetWidth);
         std::uint8_t* out = target + outRowBytes * j;
-        float x = 0.0f;
-        for (int i = 0; i < targetWidth; ++i, x += scaleX, out += 4) {
-            w.px = static_cast<int>(x);
-            w.fx = x - static_cast<float>(w.px);
-            w.cw = CutWindow(w.px, windowWidth, width);
-            UInt4 sum;
-            unsigned divisor;
-            if (w.cw > 0 && w.ch > 0) {
-                sum = WindowSum(rows, w, above.get(), below.get());
-                divisor = static_cast<unsigned>(w.cw) * static_cast<unsigned>(w.ch);
-            } else {
-                // One of cw and ch is 0: the other counts the samples, or the pixel is
-                // taken alone.
-                sum = EdgeSum(rows, w);
-                divisor = static_cast<unsigned>(std::max({w.cw, w.ch, 1}));
-            }
+        for (int i = 0; i < targetWidth; ++i, out += 4) {
+            // cw x ch samples; along one edge the other count alone; at the corner the
+            // pixel itself.
+            const unsigned across = static_cast<unsigned>(std::max(columns[i].cw, 1));
+            const unsigned divisor = across * static_cast<unsigned>(std::max(ch, 1));
+            UInt4 sum = sums[i];
             if (divisor != 1) sum /= divisor;
             StorePixel(out, sum);
         }
     }
     return true;
+}
+
+bool AveragingReduction(const ImageBuffer& source, std::uint8_t* target, int targetWidth,
+                        int targetHeight, ProgressCallback callback, void* userData) {
+    if (source.bits == 24)
+        return AveragingReductionOf<ReadTrueColour>(source, target, targetWidth, targetHeight,
+                                                    callback, userData);
+    return AveragingReductionOf<ReadPixel32>(source, target, targetWidth, targetHeight, callback,
+                                             userData);
 }
 
 }  // namespace
