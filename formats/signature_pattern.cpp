@@ -60,7 +60,10 @@ private:
             if (c == '*') {
                 ++p;
                 while (p < end && IsDigit(pattern_[p])) ++p;
-                p = SkipElement(p, end).position;
+                // A star at the end of its group has no element; the bracket closes
+                // the group.
+                if (p < end && pattern_[p] != ']' && pattern_[p] != '}')
+                    p = SkipElement(p, end).position;
             } else if (c == '[' || c == '{') {
                 ++level;
                 ++p;

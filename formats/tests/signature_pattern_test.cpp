@@ -96,6 +96,10 @@ const PatternCase kStructure[] = {
     {"huge_count_of_optional_stops", "*1000000000[x]y", 1, "y", true},
     {"count_beyond_int", "*99999999999999999999?", 3, "abc", true},
     {"empty_window_matches_valid_pattern", "BM", 0, "", true},
+    {"counted_star_closing_its_group", "{*3}", 2, "ab", true},
+    {"counted_star_closing_a_group_behind_bytes", "x{a*3}", 3, "xab", true},
+    {"counted_star_closing_a_group_mismatch_before", "x{a*3}", 3, "yab", false},
+    {"star_closing_its_group", "P{4*}", 3, "P4z", true},
 };
 
 // An invalid pattern matches nothing, even data it would otherwise fit.
