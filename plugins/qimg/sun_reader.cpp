@@ -1,5 +1,6 @@
 // SUN raster: plain or byte-encoded rows of 1, 4, 8, 24 or 32 bits, with an optional
-// colour map of three planes.
+// colour map of three planes. The RGB type stores plain rows whose colour bytes run
+// red, green, blue.
 #include <algorithm>
 #include <cstring>
 
@@ -10,6 +11,7 @@ namespace {
 
 constexpr std::uint32_t kSunMagic = 0x59A66A95;
 constexpr std::uint32_t kTypeByteEncoded = 2;
+constexpr std::uint32_t kTypeRgb = 3;
 constexpr std::uint32_t kMapEqualRgb = 1;
 constexpr std::uint32_t kMaxMapBytes = 768;
 
@@ -31,7 +33,7 @@ bool ReadHeader(ByteInput& input, SunHeader& header) {
     header.type = BigEndian32(bytes + 20);
     header.mapType = BigEndian32(bytes + 24);
     header.mapLength = BigEndian32(bytes + 28);
-    return header.type <= kTypeByteEncoded;
+    return header.type <= kTypeRgb;
 }
 
 // Bytes of one stored row, padded to an even count.
@@ -108,8 +110,10 @@ class ByteEncodedRows {
     std::uint8_t runValue_ = 0;
 };
 
+// Pixels of 24 and 32 bits are blue, green, red (a fourth byte behind them), or in the
+// RGB type a pad byte and then red, green, blue; they are opaque.
 void ConvertRow(const std::uint8_t* row, RGB32* out, int width, std::uint32_t depth,
-                const RGB32* palette) {
+                bool redFirst, const RGB32* palette) {
     switch (depth) {
         case 1:
             for (int x = 0; x < width; ++x) out[x] = palette[(row[x >> 3] >> (7 - (x & 7))) & 1];
@@ -122,10 +126,16 @@ void ConvertRow(const std::uint8_t* row, RGB32* out, int width, std::uint32_t de
             for (int x = 0; x < width; ++x) out[x] = palette[row[x]];
             break;
         case 24:
-            for (int x = 0; x < width; ++x, row += 3) out[x] = RGB32{row[0], row[1], row[2], 255};
+            if (redFirst)
+                for (int x = 0; x < width; ++x, row += 3) out[x] = RGB32{row[2], row[1], row[0], 255};
+            else
+                for (int x = 0; x < width; ++x, row += 3) out[x] = RGB32{row[0], row[1], row[2], 255};
             break;
         case 32:
-            for (int x = 0; x < width; ++x, row += 4) out[x] = RGB32{row[0], row[1], row[2], 255};
+            if (redFirst)
+                for (int x = 0; x < width; ++x, row += 4) out[x] = RGB32{row[3], row[2], row[1], 255};
+            else
+                for (int x = 0; x < width; ++x, row += 4) out[x] = RGB32{row[0], row[1], row[2], 255};
             break;
         default:
             break;  // other depths stay transparent black
@@ -180,7 +190,8 @@ ResultCode LoadSun(VStream& stream, ImageDataExchange& exchange) {
         } else if (!input.ReadAll(data.get(), rowBytes)) {
             break;  // the data ended: the remaining rows stay as allocated
         }
-        ConvertRow(data.get(), block.Row32(y), width, header.depth, palette);
+        ConvertRow(data.get(), block.Row32(y), width, header.depth, header.type == kTypeRgb,
+                   palette);
     }
     progress.End();
     DeliverPage(exchange, block, 32);

@@ -120,6 +120,36 @@ TEST(QimgSun, MonochromeWithoutMapIsBlackOnWhite) {
     EXPECT_EQ(load.At(9, 0), Rgb(0, 0, 0));
 }
 
+TEST(QimgSun, RgbTypeStoresRedFirst) {
+    // Two pixels a row: 24 bits red, green, blue; 32 bits a pad byte, then red, green,
+    // blue. The plain type keeps blue first.
+    struct Case {
+        std::uint32_t depth;
+        std::uint32_t type;
+        RGB32 first;
+        RGB32 second;
+    };
+    const Case cases[] = {
+        {24, 3, Rgb(0x11, 0x22, 0x33), Rgb(0x44, 0x55, 0x66)},
+        {32, 3, Rgb(0x22, 0x33, 0x44), Rgb(0x66, 0x77, 0x88)},
+        {24, 1, Rgb(0x33, 0x22, 0x11), Rgb(0x66, 0x55, 0x44)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        SCOPED_TRACE(c.type);
+        std::vector<std::uint8_t> sun = SunHeader(2, 1, c.depth, c.type);
+        for (std::uint8_t b = 0x11; b <= 0x88; b += 0x11) sun.push_back(b);
+        Load load(kSun, sun);
+        ASSERT_EQ(load.result, RCOK);
+        EXPECT_EQ(load.At(0, 0), c.first);
+        EXPECT_EQ(load.At(1, 0), c.second);
+        Query query(kSun, sun);
+        ASSERT_EQ(query.result, RCOK);
+        EXPECT_EQ(query.info->bitsPerPixel, c.depth);
+        EXPECT_EQ(query.info->reserved1, 0);
+    }
+}
+
 TEST(QimgSun, HeaderLiesGiveACodeOrAPartialPicture) {
     struct Case {
         const char* what;
@@ -131,7 +161,7 @@ TEST(QimgSun, HeaderLiesGiveACodeOrAPartialPicture) {
     const Case cases[] = {
         {"short header", std::vector<std::uint8_t>(20, 0), BADI},
         {"wrong magic", wrongMagic, BADI},
-        {"type 3", SunHeader(2, 2, 8, 3), BADI},
+        {"type 4", SunHeader(2, 2, 8, 4), BADI},
         {"map past the end", SunHeader(2, 2, 8, 1, 1, 3000), BADI},
         {"skipped map past the end", SunHeader(2, 2, 8, 1, 0, 3000), BADI},
         {"width 0", SunHeader(0, 2, 8, 1), BADI},
@@ -390,6 +420,8 @@ TEST_F(QimgRunLengthFiles, NetpbmAndImageMagickWritersAgreeWithTheirReaders) {
         {"c.rle", colour, "pnmtorle", {}, kUtahRle, "rletopnm"},
         {"g.rle", grey, "pnmtorle", {}, kUtahRle, "rletopnm"},
         {"cm.sgi", colour, "convert", {"sgi:"}, kSgi, "magick"},
+        {"cm.ras", colour, "convert", {"ras:"}, kSun, "rasttopnm"},
+        {"cma.ras", colour, "convert", {"ras:", "-alpha", "set"}, kSun, "rasttopnm"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -214,7 +214,12 @@ bool WriteWith(const std::string& writer, const std::vector<std::string>& option
                const RgbPicture& picture, const std::string& hostPath) {
     const std::string source = hostPath + ".source.pnm";
     if (!WriteNetpbm(source, picture)) return false;
-    if (writer == "convert") return testing::Convert({source, options.at(0) + hostPath});
+    if (writer == "convert") {
+        std::vector<std::string> arguments = {source};
+        arguments.insert(arguments.end(), options.begin() + 1, options.end());
+        arguments.push_back(options.at(0) + hostPath);
+        return testing::Convert(arguments);
+    }
     std::vector<std::string> arguments = options;
     arguments.push_back(source);
     return RunToFile(writer, arguments, hostPath);

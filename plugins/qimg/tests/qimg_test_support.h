@@ -99,7 +99,8 @@ RgbPicture FewColourPicture(int width, int height);
 
 // Writes the picture as the plainest netpbm file that holds it (PBM, PGM or PPM) and
 // turns that into `hostPath` with the writer: a netpbm program (output on standard
-// output) or ImageMagick's "convert", whose first option is the output prefix.
+// output) or ImageMagick's "convert", whose first option is the output prefix and whose
+// further options stand between the source and the output.
 bool WriteWith(const std::string& writer, const std::vector<std::string>& options,
                const RgbPicture& picture, const std::string& hostPath);
 
