@@ -156,6 +156,15 @@ glib::ResultCode ReadBmpHeader(const std::uint8_t* bytes, std::size_t available,
         header.dataOffset + static_cast<std::uint64_t>(header.RowBytes()) * header.height >
             fileLength)
         return glib::BADI;
+    // A large run-length picture must be one its codes can draw: a run of two bytes
+    // gives at most 255 pixels.
+    if (runLength) {
+        const std::uint64_t pixels = static_cast<std::uint64_t>(header.width) * header.height;
+        if (!plugin_support::PageBackedByData(
+                plugin_support::PageBytes(header.width, header.height, header.bitsPerPixel),
+                (pixels + 254) / 255 * 2, fileLength - header.dataOffset))
+            return glib::BADI;
+    }
     return glib::RCOK;
 }
 

@@ -2,6 +2,7 @@
 // that mean lost picture data count as errors; nothing is printed.
 #include "plugins/qjpg/jpeg_decoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <optional>
@@ -135,6 +136,23 @@ struct DecodeWork {
     glib::ResultCode result = glib::RCOK;
 };
 
+// A large picture must be one its scan data can fill: every 8x8 block of a component
+// takes at least one bit, and the component with the fewest blocks may be the only one
+// coded. (Arithmetic coding can go below a bit for a blank block; such large pictures
+// are refused too.)
+bool BackedByScanData(const jpeg_decompress_struct& cinfo) {
+    std::uint64_t fewestBlocks = UINT64_MAX;
+    for (int i = 0; i < cinfo.num_components; ++i) {
+        const jpeg_component_info& component = cinfo.comp_info[i];
+        fewestBlocks = std::min<std::uint64_t>(
+            fewestBlocks, std::uint64_t{component.width_in_blocks} * component.height_in_blocks);
+    }
+    const std::uint64_t pageBytes = plugin_support::PageBytes(
+        cinfo.image_width, cinfo.image_height, cinfo.num_components == 1 ? 8 : 24);
+    return plugin_support::PageBackedByData(pageBytes, fewestBlocks,
+                                            plugin_support::Expanded(cinfo.src->bytes_in_buffer, 8));
+}
+
 bool ReadFactsGuarded(Decompressor& jpeg, plugin_support::PictureFacts& facts) {
     if (setjmp(jpeg.sink.jump) != 0) return false;
     jpeg.ReadHeader();
@@ -151,6 +169,10 @@ bool DecodeGuarded(Decompressor& jpeg, DecodeWork& work) {
     work.facts = FactsOf(cinfo);
     if (!plugin_support::PageSizeAllowed(cinfo.image_width, cinfo.image_height)) {
         work.result = glib::OMEM;
+        return true;
+    }
+    if (!BackedByScanData(cinfo)) {
+        work.result = glib::BADI;
         return true;
     }
     const bool grey = cinfo.num_components == 1;

@@ -213,6 +213,8 @@ glib::ResultCode ReadDcxTable(const plugin_support::SourceBytes& source, std::ve
         if (reader.Overrun()) return glib::BADI;
         if (offset == 0) break;
         if (offset >= source.size) return glib::BADI;
+        // Pictures sharing their bytes would make more pages than the file holds.
+        if (std::find(offsets.begin(), offsets.end(), offset) != offsets.end()) return glib::BADI;
         offsets.push_back(offset);
     }
     if (offsets.empty()) return glib::BADI;

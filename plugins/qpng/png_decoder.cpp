@@ -123,6 +123,20 @@ void CopyPalette(png_structp png, png_infop info, glib::RGB32* palette) {
         palette[i] = glib::RGB32{colours[i].blue, colours[i].green, colours[i].red, 255};
 }
 
+// A large picture must be one the rest of the file can fill: deflate gives at most 1032
+// bytes for one (a match of 258 bytes in two bits), and every row is its filter byte and
+// its samples.
+bool BackedByImageData(png_structp png, png_infop info, const PageShape& shape) {
+    constexpr std::uint64_t kMostBytesPerByte = 1032;
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const auto* memory = static_cast<const MemoryReader*>(png_get_io_ptr(png));
+    const std::uint64_t stored = plugin_support::Expanded(1 + std::uint64_t{png_get_rowbytes(png, info)}, height);
+    return plugin_support::PageBackedByData(
+        plugin_support::PageBytes(width, height, shape.bits), stored,
+        plugin_support::Expanded(memory->size - memory->at, kMostBytesPerByte));
+}
+
 bool ReadFactsGuarded(PngReader& reader, plugin_support::PictureFacts& facts) {
     if (setjmp(png_jmpbuf(reader.png)) != 0) return false;
     png_read_info(reader.png, reader.info);
@@ -152,6 +166,10 @@ bool DecodeGuarded(PngReader& reader, DecodeWork& work) {
         return true;
     }
     const PageShape shape = ShapeOf(png, info);
+    if (!BackedByImageData(png, info, shape)) {
+        work.result = glib::BADI;
+        return true;
+    }
     RequestPageForm(png, info, shape);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);

@@ -213,11 +213,12 @@ glib::ResultCode DecodeTga(const plugin_support::SourceBytes& source,
                            glib::ImageDataExchange& exchange) {
     TgaHeader header;
     if (const glib::ResultCode read = ReadHeader(source, header); read != glib::RCOK) return read;
-    // Refuse data too short for the picture before allocating: a packet gives at most
-    // 128 pixels.
+    // Refuse data too short for the picture before allocating: a packet of its count
+    // byte and one pixel gives at most 128 pixels.
     const std::uint64_t pixels = std::uint64_t(header.width) * std::uint64_t(header.height);
     const std::uint64_t dataBytes = source.size - header.dataOffset;
-    const std::uint64_t least = header.runLength ? (pixels + 127) / 128 : pixels * header.PixelBytes();
+    const std::uint64_t least = header.runLength ? (pixels + 127) / 128 * (1 + header.PixelBytes())
+                                                 : pixels * header.PixelBytes();
     if (least > dataBytes) return glib::BADI;
 
     RGB32 palette[256] = {};

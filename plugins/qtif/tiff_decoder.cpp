@@ -144,11 +144,60 @@ void RgbaRowToPage(std::uint8_t* out, const std::uint32_t* rgba, int width, int 
     }
 }
 
+// The bytes of the current directory's picture as stored before compression.
+std::uint64_t StoredBytes(TIFF* tiff, std::uint32_t height) {
+    if (TIFFIsTiled(tiff)) return plugin_support::Expanded(TIFFTileSize64(tiff), TIFFNumberOfTiles(tiff));
+    std::uint16_t planar = PLANARCONFIG_CONTIG, samples = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    return plugin_support::Expanded(plugin_support::Expanded(TIFFScanlineSize64(tiff), height),
+                                    planar == PLANARCONFIG_SEPARATE ? samples : 1);
+}
+
+// The fewest bytes of the file the current directory's picture can be coded in, by its
+// compression's most compact form: a fax codes a row in no less than a bit; PackBits
+// gives 128 bytes for two, LZW 3641 for one (a code of at least 9 bits gives a string of
+// at most 4096 bytes), deflate 1032 for one; any other coding is held to 32768 for one.
+std::uint64_t LeastCodedBytes(TIFF* tiff, std::uint32_t height) {
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    std::uint64_t mostBytesPerByte = 32768;
+    switch (compression) {
+        case COMPRESSION_CCITTRLE:
+        case COMPRESSION_CCITTRLEW:
+        case COMPRESSION_CCITTFAX3:
+        case COMPRESSION_CCITTFAX4: return (std::uint64_t{height} + 7) / 8;
+        case COMPRESSION_NONE: mostBytesPerByte = 1; break;
+        case COMPRESSION_PACKBITS: mostBytesPerByte = 64; break;
+        case COMPRESSION_LZW: mostBytesPerByte = 3641; break;
+        case COMPRESSION_ADOBE_DEFLATE:
+        case COMPRESSION_DEFLATE: mostBytesPerByte = 1032; break;
+        default: break;
+    }
+    const std::uint64_t stored = StoredBytes(tiff, height);
+    return stored / mostBytesPerByte + (stored % mostBytesPerByte != 0 ? 1 : 0);
+}
+
+std::uint64_t HeldSum(std::uint64_t a, std::uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+
+// The pages of one file together must be ones its data can fill: directories sharing
+// their strips do not make more pictures than the file holds.
+struct PageBudget {
+    std::uint64_t fileBytes;
+    std::uint64_t pageBytes = 0;   // of every page so far
+    std::uint64_t codedBytes = 0;  // the fewest bytes of the file they take
+};
+
 glib::ResultCode DecodeDirectory(TIFF* tiff, glib::ImageDataExchange& exchange,
-                                 std::vector<std::uint32_t>& raster) {
+                                 std::vector<std::uint32_t>& raster, PageBudget& budget) {
     plugin_support::PictureFacts facts;
     if (!ReadDirectoryFacts(tiff, facts)) return glib::BADI;
     if (!plugin_support::PageSizeAllowed(facts.width, facts.height)) return glib::OMEM;
+    budget.pageBytes = HeldSum(budget.pageBytes, plugin_support::PageBytes(facts.width, facts.height,
+                                                                           static_cast<int>(facts.bitsPerPixel)));
+    budget.codedBytes = HeldSum(budget.codedBytes, LeastCodedBytes(tiff, facts.height));
+    if (!plugin_support::PageBackedByData(budget.pageBytes, budget.codedBytes, budget.fileBytes))
+        return glib::BADI;
     char message[1024];
     if (TIFFRGBAImageOK(tiff, message) == 0) return glib::BADI;
     const int width = static_cast<int>(facts.width), height = static_cast<int>(facts.height);
@@ -187,8 +236,9 @@ glib::ResultCode DecodeTiff(const plugin_support::SourceBytes& source,
     TiffReader reader(source);
     if (reader.tiff == nullptr) return glib::BADI;
     std::vector<std::uint32_t> raster;
+    PageBudget budget{source.length};
     do {
-        if (const glib::ResultCode decoded = DecodeDirectory(reader.tiff, exchange, raster);
+        if (const glib::ResultCode decoded = DecodeDirectory(reader.tiff, exchange, raster, budget);
             decoded != glib::RCOK)
             return decoded;
     } while (TIFFReadDirectory(reader.tiff) != 0);

@@ -1,5 +1,5 @@
-// Sizes computed from outside data: multiplied without overflow and held to what one
-// picture may take.
+// Sizes computed from outside data: multiplied without overflow, held to what one
+// picture may take and to what the file's data can fill.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +28,33 @@ inline constexpr std::uint64_t kMaxPagePixels = std::uint64_t{1} << 28;
 inline bool PageSizeAllowed(std::int64_t width, std::int64_t height) {
     return width > 0 && height > 0 && width <= INT32_MAX / 32 && height <= INT32_MAX &&
            static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= kMaxPagePixels;
+}
+
+// Pages up to this size (4 million pixels at 32 bits) are made whatever the file holds;
+// a larger page only when the file's data can fill it, counted by the most compact form
+// of its format, so that a few bytes declaring a huge picture cost nothing.
+inline constexpr std::uint64_t kUnbackedPageBytes = std::uint64_t{16} << 20;
+
+// bytes * factor, held at UINT64_MAX.
+inline std::uint64_t Expanded(std::uint64_t bytes, std::uint64_t factor) {
+    std::uint64_t product = 0;
+    return __builtin_mul_overflow(bytes, factor, &product) ? UINT64_MAX : product;
+}
+
+// The bytes of a page of width x height at the bits, rows padded to 4 bytes; held at
+// UINT64_MAX.
+inline std::uint64_t PageBytes(std::uint64_t width, std::uint64_t height, int bits) {
+    const std::uint64_t rowBits = Expanded(width, static_cast<std::uint64_t>(bits));
+    if (rowBits > UINT64_MAX - 31) return UINT64_MAX;
+    return Expanded((rowBits + 31) / 32 * 4, height);
+}
+
+// Whether a page of pageBytes may be made for data that needs `needed` units (bytes,
+// bits, blocks: the format's own) of which the file gives at most `fillable`: always up
+// to kUnbackedPageBytes, above only when the data can fill it. A picture whose data
+// needs nothing at all is not filled by the file.
+inline bool PageBackedByData(std::uint64_t pageBytes, std::uint64_t needed, std::uint64_t fillable) {
+    return pageBytes <= kUnbackedPageBytes || (needed != 0 && needed <= fillable);
 }
 
 }  // namespace plugin_support
