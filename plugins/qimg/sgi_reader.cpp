@@ -1,5 +1,6 @@
 // SGI image: one to four channels stored plane after plane, bottom row first, plain
-// or run-length encoded with a table of row starts and lengths.
+// or run-length encoded with a table of row starts and lengths. Samples of two bytes
+// give their high byte.
 #include <algorithm>
 #include <cstring>
 
@@ -82,25 +83,58 @@ void DecodeRleRow(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out,
     }
 }
 
+// The same runs over 16-bit words: the count word, then samples of two bytes, of which
+// the high byte is kept; out takes one byte per sample.
+void DecodeRleRow16(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out,
+                    std::size_t outSize) {
+    std::size_t i = 0;
+    std::size_t produced = 0;
+    while (i + 2 <= inSize && produced < outSize) {
+        const unsigned word = BigEndian16(in + i);
+        i += 2;
+        const std::size_t count = word & 0x7F;
+        if (count == 0) return;
+        const std::size_t room = std::min(count, outSize - produced);
+        if (word & 0x80) {
+            const std::size_t copied = std::min(room, (inSize - i) / 2);
+            for (std::size_t k = 0; k < copied; ++k) out[produced + k] = in[i + 2 * k];
+            i += 2 * count;
+        } else {
+            if (i + 2 > inSize) return;
+            std::memset(out + produced, in[i], room);
+            i += 2;
+        }
+        produced += room;
+    }
+}
+
 class SgiRowReader {
   public:
     SgiRowReader(ByteInput& input, const SgiHeader& header, const gen::array<StrRLE>& table,
                  std::size_t rowBytes, std::uint8_t* rleBuffer)
         : input_(input), header_(header), table_(table), rowBytes_(rowBytes), rle_(rleBuffer) {}
 
-    // Channel c of file row y into out (rowBytes); zeros where the file has nothing.
+    // Channel c of file row y into out (rowBytes), one byte a pixel first; zeros where
+    // the file has nothing.
     void Read(int y, int c, std::uint8_t* out) {
         std::memset(out, 0, rowBytes_);
         const std::uint64_t index = static_cast<std::uint64_t>(c) * header_.height + y;
+        const bool twoBytes = header_.bytesPerChannel == 2;
         if (header_.storage == 0) {
-            if (input_.SeekTo(kHeaderBytes + index * rowBytes_)) input_.Read(out, rowBytes_);
+            if (!input_.SeekTo(kHeaderBytes + index * rowBytes_)) return;
+            input_.Read(out, rowBytes_);
+            if (twoBytes)
+                for (int x = 0; x < header_.width; ++x) out[x] = out[2 * x];
             return;
         }
         const StrRLE& entry = table_[static_cast<std::uint32_t>(index)];
         if (!input_.SeekTo(entry.start)) return;
         const std::size_t wanted = std::min<std::size_t>(entry.length, 4 * rowBytes_);
         const std::size_t got = input_.Read(rle_, wanted);
-        DecodeRleRow(rle_, got, out, rowBytes_);
+        if (twoBytes)
+            DecodeRleRow16(rle_, got, out, static_cast<std::size_t>(header_.width));
+        else
+            DecodeRleRow(rle_, got, out, rowBytes_);
     }
 
   private:

@@ -229,6 +229,27 @@ TEST(QimgSgi, RunLengthRowsWithAlphaAndOutsideOffsets) {
     EXPECT_EQ(load.At(1, 0), Rgb(100, 50, 2, 0));
 }
 
+TEST(QimgSgi, TwoByteSamplesGiveTheirHighByte) {
+    // 2 x 1, three plain channels of 16-bit samples.
+    std::vector<std::uint8_t> plain = SgiHeader(0, 2, 2, 1, 3);
+    for (std::uint8_t b : {0x12, 0xFF, 0xAB, 0x00, 0x34, 0x80, 0xCD, 0x7F, 0x56, 0x01, 0xEF, 0xFE})
+        plain.push_back(b);
+    Load load(kSgi, plain);
+    ASSERT_EQ(load.result, RCOK);
+    EXPECT_EQ(load.At(0, 0), Rgb(0x12, 0x34, 0x56));
+    EXPECT_EQ(load.At(1, 0), Rgb(0xAB, 0xCD, 0xEF));
+
+    // 3 x 1 grey, run-length: a run of two 0x40FF, a literal 0x90AA, the end word.
+    std::vector<std::uint8_t> rle = SgiHeader(1, 2, 3, 1, 1);
+    for (std::uint8_t b : {0, 0, 2, 8, 0, 0, 0, 10, 0x00, 0x02, 0x40, 0xFF, 0x00, 0x81, 0x90, 0xAA, 0, 0})
+        rle.push_back(b);
+    Load runs(kSgi, rle);
+    ASSERT_EQ(runs.result, RCOK);
+    EXPECT_EQ(runs.At(0, 0), Rgb(0x40, 0x40, 0x40));
+    EXPECT_EQ(runs.At(1, 0), Rgb(0x40, 0x40, 0x40));
+    EXPECT_EQ(runs.At(2, 0), Rgb(0x90, 0x90, 0x90));
+}
+
 TEST(QimgSgi, TallNarrowFileIsReadAboutOnce) {
     // 4 x 65535, four plain channels: every output row takes one small row from each of
     // four planes 256 KB apart.
@@ -421,6 +442,8 @@ TEST_F(QimgRunLengthFiles, NetpbmAndImageMagickWritersAgreeWithTheirReaders) {
         {"g.rle", grey, "pnmtorle", {}, kUtahRle, "rletopnm"},
         {"cm.sgi", colour, "convert", {"sgi:"}, kSgi, "magick"},
         {"cm.ras", colour, "convert", {"ras:"}, kSun, "rasttopnm"},
+        {"c16.sgi", colour, "convert", {"sgi:", "-depth", "16"}, kSgi, "sgitopnm"},
+        {"g16.sgi", grey, "convert", {"sgi:", "-depth", "16"}, kSgi, "sgitopnm"},
         {"cma.ras", colour, "convert", {"ras:", "-alpha", "set"}, kSun, "rasttopnm"},
     };
     for (const Case& c : cases) {
@@ -435,6 +458,24 @@ TEST_F(QimgRunLengthFiles, NetpbmAndImageMagickWritersAgreeWithTheirReaders) {
         EXPECT_TRUE(SamePicture(load, theirs));
         EXPECT_TRUE(SamePicture(load, c.picture));
     }
+}
+
+TEST_F(QimgRunLengthFiles, SixteenBitRunLengthRowsOfPnmtosgi) {
+    // pnmtosgi writes two bytes a sample for a picture of more than 255 levels.
+    const RgbPicture colour = TestPicture(45, 29);
+    ASSERT_TRUE(testing::WritePpm(drive.HostPath("c.ppm"), colour));
+    ASSERT_TRUE(testing::Convert({drive.HostPath("c.ppm"), "-depth", "16", drive.HostPath("c16.ppm")}));
+    ASSERT_TRUE(RunToFile("pnmtosgi", {"-rle", drive.HostPath("c16.ppm")}, drive.HostPath("c16r.sgi")));
+    const std::vector<std::uint8_t> bytes = testing::ReadBytes(drive.HostPath("c16r.sgi"));
+    ASSERT_GT(bytes.size(), 4u);
+    ASSERT_EQ(bytes[2], 1);  // run-length
+    ASSERT_EQ(bytes[3], 2);  // two bytes a sample
+    RgbPicture theirs;
+    ASSERT_TRUE(DecodeWithNetpbm("sgitopnm", drive.HostPath("c16r.sgi"), theirs));
+    Load load(kSgi, TempDrive::WindowsPath("c16r.sgi"));
+    ASSERT_EQ(load.result, RCOK);
+    EXPECT_TRUE(SamePicture(load, theirs));
+    EXPECT_TRUE(SamePicture(load, colour));
 }
 
 }  // namespace
