@@ -203,17 +203,26 @@ FilterFormatDesc* FilterManager::BindEntry(FilterFormatDesc* entry) {
     return entry;
 }
 
-FilterFormatDesc* FilterManager::ChooseAndBind(const char* path, const ImageDataExchange* exchange) {
-    FilterFormatDesc* entry =
-        exchange->memSize != 0
-            ? DetectMemory(exchange->memData, exchange->memSize, exchange->formatId)
-            : DetectFile(path);
+FilterFormatDesc* FilterManager::ChooseAndBind(const char* path, const ImageDataExchange* exchange,
+                                               Use use) {
+    FilterFormatDesc* entry = nullptr;
+    if (exchange->memSize != 0) {
+        entry = DetectMemory(exchange->memData, exchange->memSize, exchange->formatId);
+    } else if (use == Use::kQuery && loadedEntry_ != nullptr && path != nullptr &&
+               loadedPath_ == path) {
+        entry = loadedEntry_;
+    } else {
+        entry = DetectFile(path);
+    }
+    const bool keep = use == Use::kLoad && exchange->memSize == 0 && entry != nullptr;
+    loadedPath_.assign(keep ? path : "");
+    loadedEntry_ = keep ? entry : nullptr;
     return BindEntry(entry);
 }
 
 ResultCode FilterManager::LoadImage(const char* path, ImageDataExchange* exchange,
                                     BaseFormatDesc* options) {
-    FilterFormatDesc* entry = ChooseAndBind(path, exchange);
+    FilterFormatDesc* entry = ChooseAndBind(path, exchange, Use::kLoad);
     if (entry == nullptr) return NSUP;
     exchange->formatId = entry->formatId;
     exchange->allocPixels = AllocPixels;
@@ -223,7 +232,7 @@ ResultCode FilterManager::LoadImage(const char* path, ImageDataExchange* exchang
 
 ResultCode FilterManager::QueryImage(const char* path, ImageDataExchange* exchange,
                                      ImageInfo** out) {
-    FilterFormatDesc* entry = ChooseAndBind(path, exchange);
+    FilterFormatDesc* entry = ChooseAndBind(path, exchange, Use::kQuery);
     if (entry == nullptr) return NSUP;
     exchange->formatId = entry->formatId;
     return entry->getFileInfo(path, exchange, out);
@@ -231,6 +240,8 @@ ResultCode FilterManager::QueryImage(const char* path, ImageDataExchange* exchan
 
 ResultCode FilterManager::SaveImage(const char* path, ImageDataExchange* exchange,
                                     BaseFormatDesc* options) {
+    loadedPath_.assign("");
+    loadedEntry_ = nullptr;
     FilterFormatDesc* entry = BindEntry(FindById(options->formatId));
     if (entry == nullptr || entry->saveImageData == nullptr) return NSUP;
     exchange->allocPixels = AllocPixels;

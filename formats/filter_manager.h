@@ -55,8 +55,10 @@ public:
     const gen::basic_string<char>& LibraryFolder() const { return libraryFolder_; }
 
 private:
-    // Chooses the entry for a load or query and binds it.
-    FilterFormatDesc* ChooseAndBind(const char* path, const ImageDataExchange* exchange);
+    // Chooses the entry for a load or query and binds it. A query of the file the last
+    // load read takes that load's entry instead of reading the file's head again.
+    enum class Use { kLoad, kQuery };
+    FilterFormatDesc* ChooseAndBind(const char* path, const ImageDataExchange* exchange, Use use);
     FilterFormatDesc* FindById(std::int32_t formatId) const;
     gen::basic_string<char> LibraryPath(const gen::basic_string<char>& library) const;
 
@@ -65,6 +67,10 @@ private:
     gen::array_ptr<ExtItem> extensionIndex_;
     gen::array_ptr<FilterFormatDesc> table_;
     gen::basic_string<char> libraryFolder_;
+    // The file the last call loaded, and the entry chosen for it; kept only until the
+    // next call.
+    gen::basic_string<char> loadedPath_;
+    FilterFormatDesc* loadedEntry_ = nullptr;
 };
 
 // "Bad format for '<text>'": on this host written to standard error; the run goes on.

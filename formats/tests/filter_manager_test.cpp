@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,6 +158,42 @@ TEST_F(FormatsManagerTest, QueryHandsOverTheLibrarysRecordWithoutPixelCallbacks)
     glib::ImageInfo* none = nullptr;
     EXPECT_EQ(manager.QueryImage(DriveFile("x.dat", "").c_str(), &exchange, &none), glib::NSUP);
     EXPECT_EQ(none, nullptr);
+}
+
+// A query directly after the load of the same file takes the format the load chose
+// from the file's head, without reading it again; anything else reads it anew.
+TEST_F(FormatsManagerTest, QueryAfterLoadOfTheSameFileReadsItsHeadOnce) {
+    glib::FilterManager manager(StandInFolder("formats_complete").c_str(), true);
+    const auto query = [&manager](const std::string& path) {
+        gen::basic_string<char> record;
+        glib::ImageDataExchange exchange;
+        exchange.errorText = &record;
+        glib::ImageInfo* info = nullptr;
+        manager.QueryImage(path.c_str(), &exchange, &info);
+        delete info;
+        return std::string(record.c_str());
+    };
+    const std::string path = DriveFile("a.pic", kPngHead);
+    const std::string other = DriveFile("b.pic", kBmpHead);
+    const struct {
+        const char* label;
+        std::function<void()> between;  // after the load, before the file turns BMP
+        const char* record;             // what the query of the changed file reaches
+    } cases[] = {
+        {"query_right_after_load", [] {}, "qpng GetFileInfo 20000010"},
+        {"another_file_loaded", [&] { Load(manager, other); }, "qbmp GetFileInfo 00000002"},
+        {"a_save", [&] { Save(manager, 2); }, "qbmp GetFileInfo 00000002"},
+        {"a_query", [&] { query(path); }, "qbmp GetFileInfo 00000002"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteFile("a.pic", kPngHead);
+        EXPECT_EQ(Load(manager, path).record, "qpng LoadImageData 20000010 pixels");
+        c.between();
+        WriteFile("a.pic", kBmpHead);
+        EXPECT_EQ(query(path), c.record);
+        EXPECT_EQ(query(path), "qbmp GetFileInfo 00000002");  // read anew
+    }
 }
 
 TEST_F(FormatsManagerTest, SavesByExactIdentifier) {
