@@ -1,9 +1,12 @@
 // X11 pixmap: a C source text of quoted lines giving the size, one colour per line
-// under a one- or two-character code, then one line of codes per pixel row.
+// under a code of one or more characters, then one line of codes per pixel row.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <strings.h>
 
 #include "plugins/qimg/readers.h"
@@ -12,8 +15,8 @@
 namespace glib::qimg {
 namespace {
 
-constexpr unsigned kMaxColours = 256;
-constexpr unsigned kMaxCharsPerPixel = 2;
+// Codes of up to eight characters are kept as a 64-bit number.
+constexpr unsigned kMaxCharsPerPixel = 8;
 constexpr std::size_t kCodeCount = 65536;
 
 struct XpmHeader {
@@ -34,16 +37,82 @@ bool ReadHeader(VStream& stream, char* line, XpmHeader& header) {
 }
 
 // The code at text, which moves on; characters behind the end of the line count as 0.
-// One character is taken sign-extended, two as high and low byte.
-std::uint16_t NextCode(const char*& text, unsigned charsPerPixel) {
+// One character is taken sign-extended to 16 bits, two or more as bytes from the
+// highest down.
+std::uint64_t NextCode(const char*& text, unsigned charsPerPixel) {
     const char first = *text;
     if (first != 0) ++text;
     if (charsPerPixel < 2) return static_cast<std::uint16_t>(static_cast<signed char>(first));
-    const char second = *text;
-    if (second != 0) ++text;
-    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(first) << 8 |
-                                      static_cast<std::uint8_t>(second));
+    std::uint64_t code = static_cast<std::uint8_t>(first);
+    for (unsigned i = 1; i < charsPerPixel; ++i) {
+        const char next = *text;
+        if (next != 0) ++text;
+        code = code << 8 | static_cast<std::uint8_t>(next);
+    }
+    return code;
 }
+
+// Colours by pixel code: codes of one or two characters index a table of every code,
+// longer ones are looked up in a list sorted by code. A later colour line of the same
+// code wins; a code that no colour line gives takes the first line's colour.
+class CodeColours {
+  public:
+    // False when the table or list cannot be had.
+    bool Prepare(unsigned charsPerPixel, unsigned colours) {
+        if (charsPerPixel <= 2) {
+            table_.reset(new (std::nothrow) RGB32[kCodeCount]);
+            return table_ != nullptr;
+        }
+        list_.reset(new (std::nothrow) Entry[colours]);
+        return list_ != nullptr;
+    }
+
+    // The colour of line `index` (from 0), in the order the lines come.
+    void Define(std::uint64_t code, unsigned index, RGB32 colour) {
+        if (index == 0) first_ = colour;
+        if (table_ != nullptr) {
+            if (index == 0) std::fill_n(table_.get(), kCodeCount, colour);
+            table_[code] = colour;
+        } else {
+            list_[count_++] = Entry{code, index, colour};
+        }
+    }
+
+    // Sorts the list once every colour line is read, keeping each code's last line.
+    void Finish() {
+        if (list_ == nullptr) return;
+        Entry* const begin = list_.get();
+        std::sort(begin, begin + count_, [](const Entry& a, const Entry& b) {
+            return a.code != b.code ? a.code < b.code : a.index < b.index;
+        });
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (kept > 0 && begin[kept - 1].code == begin[i].code) begin[kept - 1] = begin[i];
+            else begin[kept++] = begin[i];
+        }
+        count_ = kept;
+    }
+
+    RGB32 Of(std::uint64_t code) const {
+        if (table_ != nullptr) return table_[code];
+        const Entry* const begin = list_.get();
+        const Entry* const end = begin + count_;
+        const Entry* found = std::lower_bound(
+            begin, end, code, [](const Entry& entry, std::uint64_t c) { return entry.code < c; });
+        return found != end && found->code == code ? found->colour : first_;
+    }
+
+  private:
+    struct Entry {
+        std::uint64_t code;
+        unsigned index;
+        RGB32 colour;
+    };
+    std::unique_ptr<RGB32[]> table_;
+    std::unique_ptr<Entry[]> list_;
+    std::size_t count_ = 0;
+    RGB32 first_{0, 0, 0, 0};
+};
 
 unsigned HexDigit(char c) {
     if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
@@ -80,7 +149,9 @@ RGB32 Grey(unsigned level) {
     return RGB32{byte, byte, byte, 255};
 }
 
-// The value of a "c" key. Names compare without regard to case, as X11 colour names.
+// The value of a "c" key. Names compare without regard to case, as X11 colour names;
+// grey0 to grey100 (or gray) are the X11 greys of that percentage, and grey alone is
+// the X11 grey.
 RGB32 ColourValueOf(const char* value, unsigned index, ColourValue background) {
     struct Named {
         const char* name;
@@ -91,11 +162,13 @@ RGB32 ColourValueOf(const char* value, unsigned index, ColourValue background) {
         {"red", {0, 0, 255, 255}},     {"green", {0, 255, 0, 255}},
         {"blue", {255, 0, 0, 255}},    {"yellow", {0, 255, 255, 255}},
         {"cyan", {255, 255, 0, 255}},  {"magenta", {255, 0, 255, 255}},
+        {"grey", {190, 190, 190, 255}}, {"gray", {190, 190, 190, 255}},
     };
     if (value[0] == '#') return HexColour(value + 1);
-    if (strncasecmp(value, "grey", 4) == 0 || strncasecmp(value, "gray", 4) == 0) {
-        const unsigned percent = std::min(std::strtoul(value + 4, nullptr, 10), 100ul);
-        return Grey(percent * 255 / 100);
+    if ((strncasecmp(value, "grey", 4) == 0 || strncasecmp(value, "gray", 4) == 0) &&
+        value[4] >= '0' && value[4] <= '9') {
+        const unsigned long percent = std::min(std::strtoul(value + 4, nullptr, 10), 100ul);
+        return Grey(static_cast<unsigned>(std::lround(static_cast<double>(percent) * 2.55)));
     }
     const std::size_t length = NameLength(value);
     if (length == 4 && strncasecmp(value, "none", 4) == 0) return PixelFromColour(background);
@@ -105,10 +178,10 @@ RGB32 ColourValueOf(const char* value, unsigned index, ColourValue background) {
     return Grey(index);
 }
 
-// One colour line (the text behind its quote) into the palette and the code map.
+// One colour line (the text behind its quote) into the colours by code.
 void ReadColourLine(const char* text, unsigned index, unsigned charsPerPixel,
-                    ColourValue background, RGB32* palette, std::uint8_t* codeMap) {
-    codeMap[NextCode(text, charsPerPixel)] = static_cast<std::uint8_t>(index);
+                    ColourValue background, CodeColours& colours) {
+    const std::uint64_t code = NextCode(text, charsPerPixel);
     while (*text != 0 && static_cast<unsigned char>(*text) <= 32) ++text;
     const char key = *text;
     if (key != 0) ++text;
@@ -137,7 +210,7 @@ void ReadColourLine(const char* text, unsigned index, unsigned charsPerPixel,
         default:
             break;
     }
-    palette[index] = colour;
+    colours.Define(code, index, colour);
 }
 
 }  // namespace
@@ -158,27 +231,27 @@ ResultCode LoadXpm(VStream& stream, ImageDataExchange& exchange) {
     char line[kLineBytes];
     XpmHeader header;
     if (!ReadHeader(stream, line, header)) return BADI;
-    // The code map holds colour indices of one byte, codes of one or two characters.
-    if (header.colours > kMaxColours || header.charsPerPixel > kMaxCharsPerPixel) return NSUP;
+    if (header.charsPerPixel > kMaxCharsPerPixel) return NSUP;
 
     // A line never holds more than the data: the buffer follows the width only so far.
     const std::size_t wanted = CheckedBytes(header.charsPerPixel, header.width) + 512;
     const std::size_t dataBytes = static_cast<std::size_t>(std::max(stream.Length(), 0)) + 1;
     const std::size_t lineSize = std::max<std::size_t>(kLineBytes, std::min(wanted, dataBytes));
     if (lineSize > kMaxBufferBytes) return OMEM;
-    WorkBuffer codeMap = MakeWorkBuffer(kCodeCount);
+    // Every colour takes a line of its own: more than the data holds are missing.
+    if (header.colours > dataBytes) return BADI;
+    CodeColours colours;
     WorkBuffer rowLine = MakeWorkBuffer(lineSize);
-    if (!codeMap || !rowLine) return OMEM;
+    if (!colours.Prepare(header.charsPerPixel, header.colours) || !rowLine) return OMEM;
     char* text = reinterpret_cast<char*>(rowLine.get());
     const int textSize = static_cast<int>(lineSize);
 
-    RGB32 palette[kMaxColours] = {};
     for (unsigned i = 0; i < header.colours; ++i) {
         const char* colourLine = NextQuotedLine(stream, text, textSize);
         if (colourLine == nullptr) return BADI;
-        ReadColourLine(colourLine, i, header.charsPerPixel, exchange.background, palette,
-                       codeMap.get());
+        ReadColourLine(colourLine, i, header.charsPerPixel, exchange.background, colours);
     }
+    colours.Finish();
 
     // Every pixel takes its characters.
     const ResultCode backed = CheckBlockBacked(
@@ -195,8 +268,7 @@ ResultCode LoadXpm(VStream& stream, ImageDataExchange& exchange) {
         const char* codes = NextQuotedLine(stream, text, textSize);
         if (codes == nullptr) break;  // the remaining rows stay transparent black
         RGB32* out = block.Row32(y);
-        for (int x = 0; x < width; ++x)
-            out[x] = palette[codeMap[NextCode(codes, header.charsPerPixel)]];
+        for (int x = 0; x < width; ++x) out[x] = colours.Of(NextCode(codes, header.charsPerPixel));
     }
     progress.End();
     DeliverPage(exchange, block, 32);

@@ -3,6 +3,7 @@
 // of the rules.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,16 @@ TEST(QimgXpm, ColourValues) {
         {"\"b s None\",", Rgb(255, 255, 255, 0)},
         {"\"b c Red\",", Rgb(255, 0, 0)},
         {"\"b c chartreuse\",", Rgb(1, 1, 1)},
+        {"\"b c Gray\",", Rgb(190, 190, 190)},
+        {"\"b c grey\",", Rgb(190, 190, 190)},
+        {"\"b c GREY\",", Rgb(190, 190, 190)},
+        {"\"b c greyish\",", Rgb(1, 1, 1)},
+        {"\"b c gray0\",", Rgb(0, 0, 0)},
+        {"\"b c gray1\",", Rgb(3, 3, 3)},
+        {"\"b c Grey49\",", Rgb(125, 125, 125)},
+        {"\"b c gray90\",", Rgb(229, 229, 229)},
+        {"\"b c grey100\",", Rgb(255, 255, 255)},
+        {"\"b c Magenta\",", Rgb(255, 0, 255)},
         {"\"b g #FF0000\",", Rgb(1, 1, 1)},
         {"\"b m white\",", Rgb(255, 255, 255)},
         {"\"b x #FF0000\",", Rgb(0, 0, 0)},
@@ -108,6 +119,37 @@ TEST(QimgXpm, TwoCharacterCodesShortLinesAndMissingRows) {
     EXPECT_EQ(load.At(1, 2), Rgb(0, 0, 0, 0));
 }
 
+TEST(QimgXpm, MoreThan256ColoursAndLongerCodes) {
+    // 300 colours under two-character codes, one pixel each.
+    std::string many = "/* XPM */\n\"300 1 300 2\",\n";
+    std::string row = "\"";
+    for (int i = 0; i < 300; ++i) {
+        const std::string code = {static_cast<char>('A' + i / 26), static_cast<char>('a' + i % 26)};
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "%02X%02X%02X", i & 0xFF, i >> 8, 7);
+        many += "\"" + code + " c #" + colour + "\",\n";
+        row += code;
+    }
+    many += row + "\"\n};\n";
+    Load load(kXpm, Text(many));
+    ASSERT_EQ(load.result, RCOK);
+    for (int i : {0, 1, 255, 256, 299}) EXPECT_EQ(load.At(i, 0), Rgb(i & 0xFF, i >> 8, 7)) << i;
+
+    // Three-character codes: a later line of a code wins, a code no line gives and the
+    // missing codes of a short line take the first colour.
+    const std::string longer =
+        "/* XPM */\n\"4 2 3 3\",\n\"  . c #0000FF\",\n\"ab  c #00FF00\",\n\"ab  c #FF0000\",\n"
+        "\"ab   . zzab \",\n\"ab \"\n};\n";
+    Load three(kXpm, Text(longer));
+    ASSERT_EQ(three.result, RCOK);
+    EXPECT_EQ(three.At(0, 0), Rgb(255, 0, 0));
+    EXPECT_EQ(three.At(1, 0), Rgb(0, 0, 255));
+    EXPECT_EQ(three.At(2, 0), Rgb(0, 0, 255));
+    EXPECT_EQ(three.At(3, 0), Rgb(255, 0, 0));
+    EXPECT_EQ(three.At(0, 1), Rgb(255, 0, 0));
+    EXPECT_EQ(three.At(1, 1), Rgb(0, 0, 255));
+}
+
 TEST(QimgXpm, HeaderLiesGiveACode) {
     struct Case {
         std::string file;
@@ -120,8 +162,9 @@ TEST(QimgXpm, HeaderLiesGiveACode) {
         {"/* XPM */\n\"2 1 0 1\",\n", BADI},
         {"/* XPM */\n\"2 1\",\n", BADI},
         {"/* XPM */\n\"2 1 2 1\",\n\"a c #000000\",\n", BADI},
-        {"/* XPM */\n\"2 1 300 2\",\n", NSUP},
-        {"/* XPM */\n\"2 1 2 3\",\n\"aaa c #000000\",\n\"bbb c #000000\",\n\"aaabbb\"\n", NSUP},
+        {"/* XPM */\n\"2 1 300 2\",\n", BADI},
+        {"/* XPM */\n\"2 1 4000000000 2\",\n\"aa c #000000\",\n", BADI},
+        {"/* XPM */\n\"2 1 2 9\",\n\"aaaaaaaaa c #000000\",\n\"bbbbbbbbb c #000000\",\n", NSUP},
         {"/* XPM */\n\"4000000000 4000000000 1 1\",\n\"a c #000000\",\n", OMEM},
     };
     for (const Case& c : cases) {
@@ -296,6 +339,8 @@ TEST_F(QimgTextPlanarFiles, NetpbmAndImageMagickWritersAgreeWithTheirReaders) {
     const RgbPicture mono = MonoPicture(45, 13);
     const RgbPicture few = FewColourPicture(33, 17);
     const RgbPicture grey = GreyPicture(40, 21);
+    // More colours than two characters a pixel can tell apart.
+    const RgbPicture photo = TestPicture(160, 120);
     struct Case {
         const char* name;
         const RgbPicture& picture;
@@ -310,6 +355,8 @@ TEST_F(QimgTextPlanarFiles, NetpbmAndImageMagickWritersAgreeWithTheirReaders) {
         {"mm.xbm", mono, "convert", {"xbm:"}, kXbm, "magick"},
         {"f.xpm", few, "ppmtoxpm", {"-hexonly"}, kXpm, "xpmtoppm"},
         {"fm.xpm", few, "convert", {"xpm:"}, kXpm, "magick"},
+        {"c.xpm", colour, "ppmtoxpm", {"-hexonly"}, kXpm, "xpmtoppm"},
+        {"p.xpm", photo, "ppmtoxpm", {"-hexonly"}, kXpm, "xpmtoppm"},
         {"m.img", mono, "pbmtogem", {}, kGem, "gemtopnm"},
         {"f.iff", few, "ppmtoilbm", {}, kIff, "ilbmtoppm"},
         {"fn.iff", few, "ppmtoilbm", {"-nocompress"}, kIff, "ilbmtoppm"},
@@ -329,6 +376,44 @@ TEST_F(QimgTextPlanarFiles, NetpbmAndImageMagickWritersAgreeWithTheirReaders) {
         EXPECT_TRUE(SamePicture(load, theirs));
         EXPECT_TRUE(SamePicture(load, c.picture));
     }
+}
+
+TEST_F(QimgTextPlanarFiles, ColourNamesAgreeWithTheIndependentReaders) {
+    // ppmtoxpm names these colours (the greys Gray1 to Gray99); xpmtoppm reads them back.
+    const std::uint8_t colours[][3] = {
+        {0, 0, 0},       {255, 255, 255}, {255, 0, 0},     {0, 255, 0},     {0, 0, 255},
+        {255, 255, 0},   {0, 255, 255},   {3, 3, 3},       {18, 18, 18},    {26, 26, 26},
+        {77, 77, 77},    {125, 125, 125}, {127, 127, 127}, {179, 179, 179}, {229, 229, 229},
+        {252, 252, 252},
+    };
+    RgbPicture named;
+    named.width = 16;
+    named.height = 2;
+    for (int y = 0; y < named.height; ++y)
+        for (const auto& colour : colours) named.rgb.insert(named.rgb.end(), colour, colour + 3);
+    ASSERT_TRUE(WriteWith("ppmtoxpm", {}, named, drive.HostPath("n.xpm")));
+    const std::vector<std::uint8_t> bytes = testing::ReadBytes(drive.HostPath("n.xpm"));
+    const std::string text(bytes.begin(), bytes.end());
+    for (const char* name : {"Cyan", "Yellow", "Green", "Gray1\"", "Gray49", "Gray90"})
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+    RgbPicture theirs;
+    ASSERT_TRUE(DecodeWithNetpbm("xpmtoppm", drive.HostPath("n.xpm"), theirs));
+    Load load(kXpm, TempDrive::WindowsPath("n.xpm"));
+    ASSERT_EQ(load.result, RCOK);
+    EXPECT_TRUE(SamePicture(load, theirs));
+    EXPECT_TRUE(SamePicture(load, named));
+
+    // Grey without a number is the X11 grey, as ImageMagick reads it (netpbm's colour
+    // list gives it another value).
+    const std::string greys =
+        "/* XPM */\nstatic char *g[] = {\n\"5 1 5 1\",\n\"a c Gray\",\n\"b c grey\",\n"
+        "\"c c gray50\",\n\"d c Magenta\",\n\"e c grey7\",\n\"abcde\"\n};\n";
+    ASSERT_TRUE(testing::WriteBytes(drive.HostPath("g.xpm"), Text(greys)));
+    ASSERT_TRUE(testing::DecodeWithMagick(drive.HostPath("g.xpm"), theirs));
+    Load greyLoad(kXpm, TempDrive::WindowsPath("g.xpm"));
+    ASSERT_EQ(greyLoad.result, RCOK);
+    EXPECT_TRUE(SamePicture(greyLoad, theirs));
+    EXPECT_EQ(greyLoad.At(0, 0), Rgb(190, 190, 190));
 }
 
 }  // namespace
