@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
 #include <string_view>
 
 #include "formats/format_table.h"
@@ -45,9 +47,36 @@ void BindFunctions(FilterFormatDesc& entry, void* module, const LibraryExports& 
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+struct BadFormatTarget {
+    BadFormatSink sink = nullptr;
+    void* context = nullptr;
+};
+thread_local BadFormatTarget badFormatTarget;
+
 }  // namespace
 
+std::unique_lock<std::recursive_mutex> LockLibraryCalls(const FilterFormatDesc& entry) {
+    // One lock per library name, made on its first call and kept for the program's life.
+    static std::mutex locksGuard;
+    static std::map<std::string, std::recursive_mutex, std::less<>> locks;
+    std::recursive_mutex* lock = nullptr;
+    {
+        const std::lock_guard guard(locksGuard);
+        const std::string_view library = entry.library.view();
+        auto found = locks.find(library);
+        if (found == locks.end()) found = locks.try_emplace(std::string(library)).first;
+        lock = &found->second;
+    }
+    return std::unique_lock(*lock);
+}
+
+void SetBadFormatSink(BadFormatSink sink, void* context) { badFormatTarget = {sink, context}; }
+
 void ShowBadFormatMessage(const char* text) {
+    if (badFormatTarget.sink != nullptr) {
+        badFormatTarget.sink(badFormatTarget.context, text != nullptr ? text : "");
+        return;
+    }
     gen::basic_string<char> message;
     message.format("Bad format for '%s'", text != nullptr ? text : "");
     std::fprintf(stderr, "%s\n", message.c_str());
@@ -227,6 +256,7 @@ ResultCode FilterManager::LoadImage(const char* path, ImageDataExchange* exchang
     exchange->formatId = entry->formatId;
     exchange->allocPixels = AllocPixels;
     exchange->freePixels = FreePixels;
+    const auto lock = LockLibraryCalls(*entry);
     return entry->loadImageData(path, exchange, options);
 }
 
@@ -235,6 +265,7 @@ ResultCode FilterManager::QueryImage(const char* path, ImageDataExchange* exchan
     FilterFormatDesc* entry = ChooseAndBind(path, exchange, Use::kQuery);
     if (entry == nullptr) return NSUP;
     exchange->formatId = entry->formatId;
+    const auto lock = LockLibraryCalls(*entry);
     return entry->getFileInfo(path, exchange, out);
 }
 
@@ -246,6 +277,7 @@ ResultCode FilterManager::SaveImage(const char* path, ImageDataExchange* exchang
     if (entry == nullptr || entry->saveImageData == nullptr) return NSUP;
     exchange->allocPixels = AllocPixels;
     exchange->freePixels = FreePixels;
+    const auto lock = LockLibraryCalls(*entry);
     return entry->saveImageData(path, exchange, options);
 }
 

@@ -193,6 +193,7 @@ ResultCode Film::LoadThumbnail(const char* path, const void* block, std::uint32_
         exchange.allocPixels = &AllocPixels;
         exchange.freePixels = &FreePixels;
         BaseFormatDesc options(entry->formatId);
+        const auto lock = LockLibraryCalls(*entry);
         if (entry->loadThumbnail != nullptr)
             result = entry->loadThumbnail(source, &exchange);
         else if (fallBack)
