@@ -1,18 +1,21 @@
 // The libjpeg glue: errors leave through longjmp and become result codes; warnings
-// that mean lost picture data count as errors; nothing is printed.
+// that mean damaged picture data count as errors. Data that ends after the headers
+// gives the picture with what is missing left grey, and a line on standard error.
 #include "plugins/qjpg/jpeg_decoder.h"
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
 
 #include "imaging/progress.h"
-#include "plugins/qjpg/exif_resolution.h"
+#include "plugins/qjpg/exif_tags.h"
+#include "plugins/qjpg/oriented_rows.h"
 #include "plugins/support/checked_size.h"
 #include "plugins/support/pending_page.h"
 
@@ -29,6 +32,8 @@ struct ErrorSink {
     jpeg_progress_mgr monitor;
     std::jmp_buf jump;
     glib::ResultCode code = glib::BADI;
+    bool endAllowed = false;  // the headers are read: the data may end early
+    bool ended = false;       // it did; the decoder goes on with nothing (grey)
 };
 
 ErrorSink& SinkOf(j_common_ptr cinfo) { return *reinterpret_cast<ErrorSink*>(cinfo->err); }
@@ -44,9 +49,15 @@ ErrorSink& SinkOf(j_common_ptr cinfo) { return *reinterpret_cast<ErrorSink*>(cin
 
 void OnMessage(j_common_ptr cinfo, int level) {
     if (level >= 0) return;  // trace messages
+    ErrorSink& sink = SinkOf(cinfo);
     const int code = cinfo->err->msg_code;
-    if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE)
+    if (code == JWRN_JPEG_EOF) {
+        if (!sink.endAllowed) Fail(cinfo, glib::BADI);
+        sink.ended = true;
+    } else if ((code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE) && !sink.ended) {
+        // After the end of the data these only follow from it.
         Fail(cinfo, glib::BADI);
+    }
 }
 
 void Silent(j_common_ptr) {}
@@ -90,11 +101,17 @@ class Decompressor {
     bool created_ = false;
 };
 
-plugin_support::PictureFacts FactsOf(const jpeg_decompress_struct& cinfo) {
-    plugin_support::PictureFacts facts;
-    facts.width = cinfo.image_width;
-    facts.height = cinfo.image_height;
-    facts.bitsPerPixel = cinfo.num_components == 1 ? 8 : 24;
+// The orientation of the first EXIF block that gives one; 1 (as stored) without.
+int OrientationOf(const jpeg_decompress_struct& cinfo) {
+    for (jpeg_saved_marker_ptr marker = cinfo.marker_list; marker != nullptr; marker = marker->next)
+        if (marker->marker == kExifMarker)
+            if (const int orientation = ExifOrientation(marker->data, marker->data_length); orientation != 1)
+                return orientation;
+    return 1;
+}
+
+// Resolution of the stored picture: JFIF density, else EXIF tags, else the default.
+void ReadResolution(const jpeg_decompress_struct& cinfo, plugin_support::PictureFacts& facts) {
     if (cinfo.saw_JFIF_marker && cinfo.density_unit != 0 && cinfo.X_density != 0 &&
         cinfo.Y_density != 0) {
         facts.dpiX = cinfo.X_density;
@@ -103,19 +120,33 @@ plugin_support::PictureFacts FactsOf(const jpeg_decompress_struct& cinfo) {
             facts.dpiX = plugin_support::PerCentimetreToDpi(facts.dpiX);
             facts.dpiY = plugin_support::PerCentimetreToDpi(facts.dpiY);
         }
-        return facts;
+        return;
     }
     for (jpeg_saved_marker_ptr marker = cinfo.marker_list; marker != nullptr; marker = marker->next)
         if (marker->marker == kExifMarker)
             if (const auto resolution = ExifResolution(marker->data, marker->data_length)) {
                 facts.dpiX = resolution->dpiX;
                 facts.dpiY = resolution->dpiY;
-                break;
+                return;
             }
+}
+
+// The facts of the upright picture.
+plugin_support::PictureFacts FactsOf(const jpeg_decompress_struct& cinfo) {
+    plugin_support::PictureFacts facts;
+    facts.width = cinfo.image_width;
+    facts.height = cinfo.image_height;
+    facts.bitsPerPixel = cinfo.num_components == 1 ? 8 : 24;
+    ReadResolution(cinfo, facts);
+    if (SwapsSides(OrientationOf(cinfo))) {
+        std::swap(facts.width, facts.height);
+        std::swap(facts.dpiX, facts.dpiY);
+    }
     return facts;
 }
 
-// CMYK as Adobe writers store it (inverted: 255 means no ink) to B, G, R.
+// CMYK as Adobe writers store it (inverted: 255 means no ink) to B, G, R; `out` may be
+// `cmyk` itself.
 void CmykRowToBgr(std::uint8_t* out, const std::uint8_t* cmyk, int width, bool inverted) {
     for (int x = 0; x < width; ++x, cmyk += 4, out += 3) {
         int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
@@ -130,7 +161,7 @@ void CmykRowToBgr(std::uint8_t* out, const std::uint8_t* cmyk, int width, bool i
 struct DecodeWork {
     plugin_support::PendingPage& page;
     glib::ImageDataExchange& exchange;
-    std::vector<std::uint8_t> cmykRow;
+    std::vector<std::uint8_t> row;  // a decoded row on its way to its place
     std::optional<glib::RowProgress> progress;
     plugin_support::PictureFacts facts;
     glib::ResultCode result = glib::RCOK;
@@ -175,14 +206,23 @@ bool DecodeGuarded(Decompressor& jpeg, DecodeWork& work) {
         work.result = glib::BADI;
         return true;
     }
+    jpeg.sink.endAllowed = true;
     const bool grey = cinfo.num_components == 1;
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
     jpeg_start_decompress(&cinfo);
     const int width = static_cast<int>(cinfo.output_width);
     const int height = static_cast<int>(cinfo.output_height);
-    if ((work.result = work.page.Allocate(width, height, grey ? 8 : 24)) != glib::RCOK) return true;
-    if (cmyk) work.cmykRow.resize(static_cast<std::size_t>(width) * 4);
+    const int orientation = OrientationOf(cinfo);
+    const bool swapped = SwapsSides(orientation);
+    if ((work.result = work.page.Allocate(swapped ? height : width, swapped ? width : height,
+                                          grey ? 8 : 24)) != glib::RCOK)
+        return true;
+    // Upright rows other than CMYK are decoded straight into the page, the rest through a row.
+    const bool inPlace = orientation == 1 && !cmyk;
+    if (!inPlace) work.row.resize(static_cast<std::size_t>(width) * (cmyk ? 4 : grey ? 1 : 3));
+    const OrientedRows placed(orientation, width, height, grey ? 1 : 3, work.page.Block(),
+                              work.page.RowBytes());
     work.progress.emplace(work.exchange.progress, work.exchange.progressData, "loading...",
                           width, height, glib::RowProgress::Numbering::kZeroBased);
     while (cinfo.output_scanline < cinfo.output_height) {
@@ -191,9 +231,10 @@ bool DecodeGuarded(Decompressor& jpeg, DecodeWork& work) {
             work.result = glib::USRA;
             return true;
         }
-        JSAMPROW row = cmyk ? work.cmykRow.data() : work.page.Row(y);
+        JSAMPROW row = inPlace ? work.page.Row(y) : work.row.data();
         if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) Fail(reinterpret_cast<j_common_ptr>(&cinfo), glib::BADI);
-        if (cmyk) CmykRowToBgr(work.page.Row(y), row, width, cinfo.saw_Adobe_marker);
+        if (cmyk) CmykRowToBgr(row, row, width, cinfo.saw_Adobe_marker);
+        if (!inPlace) placed.Place(y, row);
     }
     work.progress->End();
     jpeg_finish_decompress(&cinfo);
@@ -215,6 +256,7 @@ glib::ResultCode DecodeJpeg(const plugin_support::SourceBytes& source,
     Decompressor jpeg(source);
     if (!DecodeGuarded(jpeg, work)) return jpeg.sink.code;
     if (work.result != glib::RCOK) return work.result;
+    if (jpeg.sink.ended) std::fputs("qjpg: the data ends early, what is missing stays grey\n", stderr);
     glib::RGB32 greys[256];
     plugin_support::FillGreyPalette(greys, 256);
     page.Append(jpeg.cinfo.num_components == 1 ? greys : nullptr, work.facts.dpiX, work.facts.dpiY);

@@ -1,5 +1,6 @@
 // The JPEG library through dlopen of the built qjpg.so: the JPEG files ImageMagick writes
-// against ImageMagick's own decoding, page depths, resolutions, and damaged files.
+// against ImageMagick's own decoding, page depths, resolutions, EXIF orientations, files
+// that end early, and damaged files.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -24,7 +25,33 @@ class QjpgTest : public plugin_test::LibraryTest {
     std::vector<std::uint8_t> Bytes(const std::string& hostPath) {
         return glib::testing::ReadBytes(hostPath);
     }
+
+    // A photograph of 210 x 138 (ImageMagick's rose) written with the arguments.
+    std::string Photo(const std::string& name, const std::vector<std::string>& arguments) {
+        std::vector<std::string> all{"rose:", "-resize", "210x138!"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        all.push_back("jpg:" + HostPath(name));
+        EXPECT_TRUE(glib::testing::Convert(all));
+        return HostPath(name);
+    }
 };
+
+// ImageMagick's decoding of a file turned upright by its orientation tag, as 32-bit pixels,
+// and the width it has then.
+std::vector<RGB32> UprightWithMagick(const std::string& hostPath, int& width) {
+    const std::string raw = hostPath + ".upright.rgba";
+    const std::string size = hostPath + ".upright.txt";
+    std::vector<RGB32> pixels;
+    if (!glib::testing::Convert({"-quiet", hostPath, "-auto-orient", "-format", "%w", "-write", "info:" + size,
+                                 "-depth", "8", "rgba:" + raw}))
+        return pixels;
+    const std::vector<std::uint8_t> text = glib::testing::ReadBytes(size);
+    width = std::stoi(std::string(text.begin(), text.end()));
+    const std::vector<std::uint8_t> bytes = glib::testing::ReadBytes(raw);
+    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4)
+        pixels.push_back(RGB32{bytes[i + 2], bytes[i + 1], bytes[i], bytes[i + 3]});
+    return pixels;
+}
 
 TEST_F(QjpgTest, RegistersItsFormatAsTheTableLists) {
     plugin_test::ExpectEntriesAsBuiltInTable(library_, name_);
@@ -125,8 +152,86 @@ TEST_F(QjpgTest, ResolutionComesFromJfifDensityOrExif) {
     EXPECT_DOUBLE_EQ(load.Page().dpiY, 180.0);
 }
 
+// An APP1 segment of a camera: big-endian EXIF whose first directory gives the orientation
+// and a resolution of 300 by 150 dots per inch.
+std::vector<std::uint8_t> ExifSegment(int orientation) {
+    std::vector<std::uint8_t> segment{0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0,
+                                      'M', 'M', 0, 42, 0, 0, 0, 8, 0, 3};  // directory at 8, 3 entries
+    auto u16 = [&](unsigned v) {
+        segment.push_back(static_cast<std::uint8_t>(v >> 8));
+        segment.push_back(static_cast<std::uint8_t>(v));
+    };
+    auto u32 = [&](unsigned v) { u16(v >> 16), u16(v & 0xFFFF); };
+    u16(0x0112), u16(3), u32(1), u16(static_cast<unsigned>(orientation)), u16(0);
+    u16(0x011A), u16(5), u32(1), u32(50);
+    u16(0x011B), u16(5), u32(1), u32(58);
+    u32(0);                        // no next directory
+    u32(300), u32(1), u32(150), u32(1);
+    segment[2] = static_cast<std::uint8_t>((segment.size() - 2) >> 8);
+    segment[3] = static_cast<std::uint8_t>(segment.size() - 2);
+    return segment;
+}
+
+// The file with `segment` right behind its start marker, as cameras write it: in place
+// of the JFIF segment when there is one.
+std::vector<std::uint8_t> WithCameraSegment(std::vector<std::uint8_t> file,
+                                            const std::vector<std::uint8_t>& segment) {
+    if (file[3] == 0xE0) return WithFirstSegmentReplaced(std::move(file), segment);
+    file.insert(file.begin() + 2, segment.begin(), segment.end());
+    return file;
+}
+
+TEST_F(QjpgTest, TurnsPicturesUprightByTheirExifOrientation) {
+    struct Kind { const char* name; std::vector<std::string> arguments; int pageBits; int tolerance; };
+    const Kind kinds[] = {
+        {"colour", {"-quality", "95", "-sampling-factor", "2x2"}, 24, 0},
+        {"greyscale", {"-colorspace", "Gray"}, 8, 0},
+        {"progressive", {"-interlace", "Plane"}, 24, 0},
+        {"CMYK", {"-colorspace", "CMYK"}, 24, 2},
+    };
+    for (const Kind& kind : kinds) {
+        const std::string source = Magick("jpg:upright-" + std::to_string(&kind - kinds) + ".jpg", kind.arguments);
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            SCOPED_TRACE(std::string(kind.name) + ", orientation " + std::to_string(orientation));
+            const std::string name = "turned-" + std::to_string(&kind - kinds) + std::to_string(orientation) + ".jpg";
+            Write(name, WithCameraSegment(Bytes(source), ExifSegment(orientation)));
+            int width = 0;
+            const std::vector<RGB32> theirs = UprightWithMagick(HostPath(name), width);
+            const bool swapped = orientation >= 5;
+            ASSERT_EQ(width, swapped ? 23 : 37);
+
+            LoadCall load(library_, WindowsPath(name), kJpeg);
+            ASSERT_EQ(load.result, glib::RCOK);
+            EXPECT_EQ(load.Page().bits, kind.pageBits);
+            EXPECT_EQ(load.Page().width, width);
+            EXPECT_EQ(load.Page().height, swapped ? 37 : 23);
+            EXPECT_TRUE(plugin_test::SamePixels(plugin_test::PagePixels(load.Page()), theirs, width, kind.tolerance));
+            // Resolution goes with the sides.
+            EXPECT_DOUBLE_EQ(load.Page().dpiX, swapped ? 150.0 : 300.0);
+            EXPECT_DOUBLE_EQ(load.Page().dpiY, swapped ? 300.0 : 150.0);
+
+            QueryCall query(library_, WindowsPath(name), kJpeg);
+            ASSERT_EQ(query.result, glib::RCOK);
+            EXPECT_EQ(query.info->width, static_cast<std::uint32_t>(width));
+            EXPECT_EQ(query.info->height, swapped ? 37u : 23u);
+            EXPECT_DOUBLE_EQ(query.info->dpiX, swapped ? 150.0 : 300.0);
+        }
+    }
+    // An orientation out of range, or a segment that is not EXIF, leaves the rows as stored.
+    const std::vector<std::uint8_t> stored = Bytes(Magick("stored.jpg", {}));
+    std::vector<std::uint8_t> notExif = ExifSegment(6);
+    notExif[4] = 'X';
+    for (const auto& segment : {ExifSegment(0), ExifSegment(9), notExif}) {
+        const std::vector<std::uint8_t> file = WithCameraSegment(stored, segment);
+        LoadCall load(library_, "", kJpeg, &file);
+        ASSERT_EQ(load.result, glib::RCOK);
+        EXPECT_EQ(load.Page().width, 37);
+        EXPECT_TRUE(plugin_test::SamePixels(plugin_test::PagePixels(load.Page()),
+                                            plugin_test::DecodeRgbaWithMagick(HostPath("stored.jpg")), 37, 0));
+    }
+}
+
 TEST_F(QjpgTest, BadFilesGiveBadImageWithoutPageOrConsoleText) {
-    const std::vector<std::uint8_t> good = Bytes(Magick("good.jpg", {"-interlace", "Plane"}));
     const std::vector<std::uint8_t> goodBaseline = Bytes(Magick("baseline.jpg", {}));
     auto cut = [](std::vector<std::uint8_t> file, std::size_t keep) {
         file.resize(keep);
@@ -136,10 +241,16 @@ TEST_F(QjpgTest, BadFilesGiveBadImageWithoutPageOrConsoleText) {
         for (std::size_t at = file.size() / 2; at < file.size() - 2; at += 7) file[at] ^= 0x5A;
         return file;
     };
+    // The start of scan: the headers end 12 bytes behind it for three components.
+    const std::size_t scanStart = [&] {
+        for (std::size_t at = 2; at + 1 < goodBaseline.size(); ++at)
+            if (goodBaseline[at] == 0xFF && goodBaseline[at + 1] == 0xDA) return at;
+        return std::size_t{0};
+    }();
+    ASSERT_NE(scanStart, 0u);
     ExpectBadImage(kJpeg, {
-        {"progressive cut in half", cut(good, good.size() / 2)},
-        {"baseline cut in half", cut(goodBaseline, goodBaseline.size() / 2)},
-        {"baseline without its end marker", cut(goodBaseline, goodBaseline.size() - 2)},
+        {"cut inside the headers", cut(goodBaseline, scanStart / 2)},
+        {"cut inside the scan header", cut(goodBaseline, scanStart + 6)},
         {"only the start marker", {0xFF, 0xD8, 0xFF}},
         {"not JPEG at all", {'G', 'I', 'F', '8', '9', 'a'}},
         {"scrambled entropy data", scrambled(goodBaseline)},
@@ -153,6 +264,66 @@ std::size_t FrameHeaderSize(const std::vector<std::uint8_t>& file) {
     for (std::size_t at = 2; at + 9 < file.size(); ++at)
         if (file[at] == 0xFF && (file[at + 1] == 0xC0 || file[at + 1] == 0xC2)) return at + 5;
     return 0;
+}
+
+TEST_F(QjpgTest, FilesThatEndEarlyGiveTheRowsThatArrivedAndTheRestGrey) {
+    const std::string baseline = Photo("baseline.jpg", {"-quality", "90"});
+    const std::string progressive = Photo("progressive.jpg", {"-interlace", "Plane"});
+    const std::string restarts = Photo("restarts.jpg", {"-define", "jpeg:restart-interval=2"});
+    const std::string grey = Photo("grey.jpg", {"-colorspace", "Gray"});
+    struct Case {
+        const char* name;
+        std::string source;
+        double keep;                // share of the file kept
+        int orientation;            // of an EXIF segment put in first; 0: none
+        int wholeRows;              // at least these top rows as in the whole file
+        bool greyEnd;               // the last stored row is grey
+    };
+    const Case cases[] = {
+        {"baseline cut in half", baseline, 0.5, 0, 40, true},
+        {"baseline cut to a fifth", baseline, 0.2, 0, 8, true},
+        {"restart markers cut in half", restarts, 0.5, 0, 40, true},
+        {"greyscale cut in half", grey, 0.5, 0, 40, true},
+        // The first scans cover the whole picture coarsely.
+        {"progressive cut in half", progressive, 0.5, 0, 0, false},
+        {"baseline cut in half, turned right", baseline, 0.5, 6, 0, true},
+        {"baseline without its end marker", baseline, 1.0, 0, 138, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> file = Bytes(c.source);
+        if (c.orientation != 0) file = WithCameraSegment(file, ExifSegment(c.orientation));
+        file.resize(c.keep < 1.0 ? static_cast<std::size_t>(file.size() * c.keep) : file.size() - 2);
+        const std::string name = "cut-" + std::to_string(&c - cases) + ".jpg";
+        Write(name, file);
+        int width = 0;
+        const std::vector<RGB32> theirs = UprightWithMagick(HostPath(name), width);
+        const std::vector<RGB32> whole = plugin_test::DecodeRgbaWithMagick(c.source);
+
+        std::vector<RGB32> ours;
+        const std::string printed = plugin_test::StandardErrorDuring([&] {
+            LoadCall load(library_, WindowsPath(name), kJpeg);
+            ASSERT_EQ(load.result, glib::RCOK);
+            ASSERT_EQ(load.exchange.pages.size(), 1u);
+            EXPECT_EQ(load.Page().width, width);
+            ours = plugin_test::PagePixels(load.Page());
+        });
+        EXPECT_EQ(printed, "qjpg: the data ends early, what is missing stays grey\n");
+        EXPECT_TRUE(plugin_test::SamePixels(ours, theirs, width, 0));
+        ASSERT_EQ(ours.size(), 210u * 138u);
+        // The rows that arrived are those of the whole file; the last stored row is grey
+        // unless the data reached it.
+        for (int y = 0; y < c.wholeRows; ++y)
+            ASSERT_TRUE(plugin_test::SamePixels({ours.begin() + y * 210, ours.begin() + (y + 1) * 210},
+                                                {whole.begin() + y * 210, whole.begin() + (y + 1) * 210}, 210, 0))
+                << "row " << y;
+        const RGB32 grey{128, 128, 128, 255};
+        if (c.greyEnd && c.orientation == 0) {
+            for (int x = 0; x < 210; ++x) ASSERT_EQ(ours[137 * 210 + x], grey) << x;
+        } else if (c.greyEnd && c.orientation == 6) {  // the stored bottom row is the left column
+            for (int y = 0; y < 210; ++y) ASSERT_EQ(ours[y * 138], grey) << y;
+        }
+    }
 }
 
 TEST_F(QjpgTest, ATinyFileDeclaringAHugePictureFailsCleanly) {

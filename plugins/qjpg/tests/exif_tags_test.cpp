@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "plugins/qjpg/exif_resolution.h"
+#include "plugins/qjpg/exif_tags.h"
 
 namespace qjpg {
 namespace {
