@@ -1,8 +1,11 @@
 // The libpng glue: errors leave through longjmp and become BADI, warnings are dropped,
-// the source is read from memory with every read checked.
+// the source is read from memory with every read checked. When the data ends after the
+// first rows, the rows read so far make the picture (the others stay as allocated:
+// zero) and a line on standard error says so.
 #include "plugins/qpng/png_decoder.h"
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -19,11 +22,15 @@ struct MemoryReader {
     const std::uint8_t* bytes;
     std::size_t size;
     std::size_t at = 0;
+    bool ranOut = false;
 };
 
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
     auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
-    if (length > reader->size - reader->at) png_error(png, "data ends early");
+    if (length > reader->size - reader->at) {
+        reader->ranOut = true;
+        png_error(png, "data ends early");
+    }
     std::memcpy(out, reader->bytes + reader->at, length);
     reader->at += length;
 }
@@ -41,6 +48,9 @@ void IgnoreWarning(png_structp, png_const_charp) {}
 constexpr png_byte kSkippedChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0pCAL\0sCAL";
 constexpr int kSkippedChunkCount = 8;
 
+// Image data is read in pieces of this size; a piece the file cuts short is lost.
+constexpr std::size_t kImageDataPiece = 1024;
+
 // A read struct over the source bytes.
 class PngReader {
   public:
@@ -52,12 +62,15 @@ class PngReader {
         png_set_read_fn(png, &memory_, ReadFromMemory);
         png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
         png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, kSkippedChunkCount);
+        png_set_compression_buffer_size(png, kImageDataPiece);
     }
     ~PngReader() { png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr); }
     PngReader(const PngReader&) = delete;
     PngReader& operator=(const PngReader&) = delete;
 
     bool Ready() const { return png != nullptr && info != nullptr; }
+    // The file ended before libpng had all it asked for.
+    bool RanOut() const { return memory_.ranOut; }
 
     png_structp png = nullptr;
     png_infop info = nullptr;
@@ -151,6 +164,7 @@ struct DecodeWork {
     plugin_support::PictureFacts facts;
     glib::RGB32 palette[256] = {};
     glib::ResultCode result = glib::RCOK;
+    bool readingRows = false;  // the page and its palette are made
 };
 
 bool DecodeGuarded(PngReader& reader, DecodeWork& work) {
@@ -181,6 +195,7 @@ bool DecodeGuarded(PngReader& reader, DecodeWork& work) {
         CopyPalette(png, info, work.palette);
     work.progress.emplace(work.exchange.progress, work.exchange.progressData, "loading...", width,
                           height, glib::RowProgress::Numbering::kZeroBased);
+    work.readingRows = true;
     for (int pass = 0; pass < passes; ++pass)
         for (int y = 0; y < height; ++y) {
             if (pass == passes - 1 && !work.progress->BeforeRow(y)) {
@@ -209,8 +224,12 @@ glib::ResultCode DecodePng(const plugin_support::SourceBytes& source,
     DecodeWork work{page, exchange, {}, {}};
     PngReader reader(source);
     if (!reader.Ready()) return glib::OMEM;
-    if (!DecodeGuarded(reader, work)) return glib::BADI;
-    if (work.result != glib::RCOK) return work.result;
+    if (!DecodeGuarded(reader, work)) {
+        if (!work.readingRows || !reader.RanOut()) return glib::BADI;
+        std::fputs("qpng: the data ends early, what is missing stays empty\n", stderr);
+    } else if (work.result != glib::RCOK) {
+        return work.result;
+    }
     page.Append(work.palette, work.facts.dpiX, work.facts.dpiY);
     return glib::RCOK;
 }

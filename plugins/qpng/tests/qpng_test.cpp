@@ -1,6 +1,6 @@
 // The PNG library through dlopen of the built qpng.so: every colour type and bit depth
-// ImageMagick writes, against ImageMagick's own decoding, page depths, resolution and
-// damaged files.
+// ImageMagick writes, against ImageMagick's own decoding, page depths, resolution, files
+// that end early and damaged files.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +19,17 @@ constexpr std::int32_t kPng = 0x20000010;
 class QpngTest : public plugin_test::LibraryTest {
   protected:
     QpngTest() : LibraryTest("qpng") {}
+
+    // A photograph of 210 x 138 (ImageMagick's rose) written as `target` ("png24:a.png")
+    // with the arguments.
+    std::string Photo(const std::string& target, const std::vector<std::string>& arguments) {
+        std::vector<std::string> all{"rose:", "-resize", "210x138!"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        const std::size_t colon = target.find(':');
+        all.push_back(target.substr(0, colon + 1) + HostPath(target.substr(colon + 1)));
+        EXPECT_TRUE(glib::testing::Convert(all));
+        return HostPath(target.substr(colon + 1));
+    }
 };
 
 TEST_F(QpngTest, RegistersItsFormatAsTheTableLists) {
@@ -119,14 +130,88 @@ TEST_F(QpngTest, BadFilesGiveBadImageWithoutPageOrConsoleText) {
         return file;
     };
     ExpectBadImage(kPng, {
-        {"cut in the pixel data", cut(good.size() / 2)},
-        {"cut before the end chunk", cut(good.size() - 12)},
         {"only the signature", cut(8)},
+        {"cut inside the header chunk", cut(20)},
+        {"cut before the image data", cut(pixelData - 4)},
         {"header chunk with a wrong checksum", flipped(20)},
         {"pixel data with a wrong checksum", flipped(pixelData + 10)},
         {"empty", {}},
     });
     ExpectBadHeaderRecord(kPng, cut(12));
+}
+
+TEST_F(QpngTest, FilesThatEndEarlyGiveTheRowsThatArrived) {
+    const std::vector<std::string> alphaRamp{"-alpha", "set", "-channel", "A", "-fx", "0.2+0.8*i/w", "+channel"};
+    struct Case {
+        const char* name;
+        std::string source;
+        double keep;        // share of the file kept
+        int pageBits;
+        int leastRows;      // rows that must have arrived
+        int tolerance = 0;  // 16-bit samples are reduced by rounding, ImageMagick's may be one lower
+    };
+    const Case cases[] = {
+        {"colour cut in half", Photo("png24:colour.png", {}), 0.5, 24, 50},
+        {"colour cut to a fifth", Photo("png24:fifth.png", {}), 0.2, 24, 15},
+        {"colour and alpha cut in half", Photo("png32:alpha.png", alphaRamp), 0.5, 32, 50},
+        {"palette cut in half", Photo("png8:palette.png", {"-colors", "16"}), 0.5, 8, 50},
+        {"grey 16 bits cut in half", Photo("png:grey.png", Kind(0, 16, {"-colorspace", "Gray", "-depth", "16"})), 0.5, 8, 50, 1},
+        {"colour without its end chunk", Photo("png24:whole.png", {}), 1.0, 24, 138},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> file = glib::testing::ReadBytes(c.source);
+        file.resize(c.keep < 1.0 ? static_cast<std::size_t>(file.size() * c.keep) : file.size() - 12);
+        const std::vector<RGB32> whole = plugin_test::DecodeRgbaWithMagick(c.source);
+        ASSERT_EQ(whole.size(), 210u * 138u);
+
+        std::vector<RGB32> ours;
+        RGB32 missing{};
+        const std::string printed = plugin_test::StandardErrorDuring([&] {
+            LoadCall load(library_, Write("cut.png", file), kPng);
+            ASSERT_EQ(load.result, glib::RCOK);
+            ASSERT_EQ(load.exchange.pages.size(), 1u);
+            EXPECT_EQ(load.Page().bits, c.pageBits);
+            ours = plugin_test::PagePixels(load.Page());
+            // A row that did not arrive stays as allocated: zero, palette index 0.
+            missing = c.pageBits == 8 ? load.Page().palette[0] : RGB32{0, 0, 0, std::uint8_t(c.pageBits == 32 ? 0 : 255)};
+        });
+        EXPECT_EQ(printed, "qpng: the data ends early, what is missing stays empty\n");
+        ASSERT_EQ(ours.size(), whole.size());
+        // Rows as in the whole file, then rows that did not arrive.
+        auto row = [](const std::vector<RGB32>& pixels, int y) {
+            return std::vector<RGB32>(pixels.begin() + y * 210, pixels.begin() + (y + 1) * 210);
+        };
+        int arrived = 0;
+        while (arrived < 138 && plugin_test::SamePixels(row(ours, arrived), row(whole, arrived), 210, c.tolerance, true))
+            ++arrived;
+        EXPECT_GE(arrived, c.leastRows);
+        for (int y = arrived; y < 138; ++y)
+            ASSERT_EQ(row(ours, y), std::vector<RGB32>(210, missing)) << "row " << y;
+    }
+
+    // Interlaced: the passes that arrived are in place, the pixels of later ones empty.
+    const std::string interlaced = Photo("png24:interlaced.png", {"-interlace", "PNG"});
+    std::vector<std::uint8_t> file = glib::testing::ReadBytes(interlaced);
+    file.resize(file.size() / 2);
+    const std::vector<RGB32> whole = plugin_test::DecodeRgbaWithMagick(interlaced);
+    LoadCall load(library_, Write("interlaced-cut.png", file), kPng);
+    ASSERT_EQ(load.result, glib::RCOK);
+    const std::vector<RGB32> ours = plugin_test::PagePixels(load.Page());
+    ASSERT_EQ(ours.size(), whole.size());
+    int empty = 0;
+    for (int y = 0; y < 138; ++y)
+        for (int x = 0; x < 210; ++x) {
+            const RGB32 pixel = ours[static_cast<std::size_t>(y) * 210 + x];
+            const RGB32 wanted = whole[static_cast<std::size_t>(y) * 210 + x];
+            const bool firstPass = x % 8 == 0 && y % 8 == 0;
+            if (pixel == RGB32{0, 0, 0, 255} && !firstPass) {
+                ++empty;
+            } else {
+                ASSERT_EQ(pixel, wanted) << x << ", " << y;
+            }
+        }
+    EXPECT_GT(empty, 0);
 }
 
 // The chunk checksum (CRC-32 of type and data) of the header chunk, written behind it.
