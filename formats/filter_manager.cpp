@@ -47,12 +47,6 @@ void BindFunctions(FilterFormatDesc& entry, void* module, const LibraryExports& 
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-struct BadFormatTarget {
-    BadFormatSink sink = nullptr;
-    void* context = nullptr;
-};
-thread_local BadFormatTarget badFormatTarget;
-
 }  // namespace
 
 std::unique_lock<std::recursive_mutex> LockLibraryCalls(const FilterFormatDesc& entry) {
@@ -70,13 +64,7 @@ std::unique_lock<std::recursive_mutex> LockLibraryCalls(const FilterFormatDesc& 
     return std::unique_lock(*lock);
 }
 
-void SetBadFormatSink(BadFormatSink sink, void* context) { badFormatTarget = {sink, context}; }
-
 void ShowBadFormatMessage(const char* text) {
-    if (badFormatTarget.sink != nullptr) {
-        badFormatTarget.sink(badFormatTarget.context, text != nullptr ? text : "");
-        return;
-    }
     gen::basic_string<char> message;
     message.format("Bad format for '%s'", text != nullptr ? text : "");
     std::fprintf(stderr, "%s\n", message.c_str());

@@ -75,16 +75,10 @@ private:
 };
 
 // "Bad format for '<text>'": on this host written to standard error; the run goes on.
-// A thread that has set a message sink hands the text to the sink instead.
 void ShowBadFormatMessage(const char* text);
 
 // Held around every call into a format library: one call at a time into each library,
 // whichever thread or film makes it.
 std::unique_lock<std::recursive_mutex> LockLibraryCalls(const FilterFormatDesc& entry);
-
-// Where the calling thread's "Bad format" texts go: the sink with its context, or
-// standard error again when the sink is null.
-using BadFormatSink = void (*)(void* context, const char* text);
-void SetBadFormatSink(BadFormatSink sink, void* context);
 
 }  // namespace glib

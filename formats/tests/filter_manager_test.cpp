@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "formats/tests/temp_folder.h"
@@ -236,27 +235,6 @@ TEST_F(FormatsManagerTest, LibraryWithoutFilterInfoIsRejectedEveryTime) {
     // qpng loads but cannot save.
     EXPECT_EQ(Load(manager, DriveFile("x.png", kPngHead)).code, glib::RCOK);
     EXPECT_EQ(Save(manager, 0x20000010).code, glib::NSUP);
-}
-
-// A thread with a sink of its own keeps its "Bad format" texts; the others still write
-// theirs to standard error.
-TEST_F(FormatsManagerTest, BadFormatTextsGoToTheSinkOfTheirThread) {
-    const std::string folder = StandInFolder("formats_faulty");
-    const std::string path = DriveFile("x.bmp", kBmpHead);
-    std::vector<std::string> kept;
-    testing::internal::CaptureStderr();
-    std::thread loader([&] {
-        glib::SetBadFormatSink([](void* context, const char* text) {
-            static_cast<std::vector<std::string>*>(context)->push_back(text);
-        }, &kept);
-        glib::FilterManager manager(folder.c_str(), true);
-        EXPECT_EQ(Load(manager, path).code, glib::NSUP);
-        EXPECT_EQ(Load(manager, path).code, glib::NSUP);
-    });
-    loader.join();
-    glib::ShowBadFormatMessage("main");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Bad format for 'main'\n");
-    EXPECT_EQ(kept, std::vector<std::string>(2, folder + "\\qbmp"));
 }
 
 TEST_F(FormatsManagerTest, LibraryListBuildsTheTableFromTheLibraries) {
