@@ -1,13 +1,17 @@
 #include "converter/batch.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "converter/destinations.h"
 #include "converter/failure_reasons.h"
 #include "converter/image_report.h"
 #include "converter/jobs.h"
+#include "converter/load_ahead.h"
 #include "host/host.h"
 
 glib::ColourValue colour_value(const std::uint8_t bytes[4]) {
@@ -76,17 +80,38 @@ bool save_pages(BatchRun& run, glib::Film& film, const gen::string& output, int 
     return all_written;
 }
 
-// One file through load, steps and save; true when its output was written.
-bool convert_file(BatchRun& run, glib::Film& film, const gen::string& source) {
-    film.Clear();
+// The film's progress said as "." messages, and its background.
+void prepare_film(BatchRun& run, glib::Film& film) {
+    film.SetProgress(report_progress, &run.writer);
+    film.SetBackground(colour_value(run.batch.back_colour), 0, -1);
+}
+
+// Called once a file's output folder is known, before anything is written there.
+using OutputFolderKnown = std::function<void(const std::string& folder)>;
+
+// One file through load, steps and save; true when its output was written. `ahead` holds
+// the file's load when it was loaded ahead into the film.
+bool convert_file(BatchRun& run, glib::Film& film, const gen::string& source, LoadAhead* ahead,
+                  const OutputFolderKnown& folder_known) {
+    if (ahead == nullptr) film.Clear();
     run.writer.report(kMessageFileStart, file_name_of(source.view()));
-    const glib::ResultCode loaded = film.LoadFile(source.c_str(), &run.save);
-    if (loaded != glib::RCOK) {
+    std::optional<LoadAhead::Result> loaded_ahead;
+    if (ahead != nullptr) {
+        loaded_ahead = ahead->finish(run.writer);
+        film.SetProgress(report_progress, &run.writer);
+        if (!loaded_ahead) film.Clear();
+    }
+    LoadAhead::Result loaded = loaded_ahead ? std::move(*loaded_ahead) : LoadAhead::Result{};
+    if (!loaded_ahead) loaded.loaded = film.LoadFile(source.c_str(), &run.save);
+    if (loaded.loaded != glib::RCOK) {
         run.writer.report(kMessageLoadingFailed);
-        run.writer.explain(source.view(), load_failure_reason(loaded, source.view()));
+        run.writer.explain(source.view(), load_failure_reason(loaded.loaded, source.view()));
         return false;
     }
-    take_source_values(run, film, source.c_str());
+    if (loaded_ahead)
+        use_source_values(run, film, loaded.queried, loaded.info.get());
+    else
+        take_source_values(run, film, source.c_str());
     print_image_report(run.writer, source.view(), kMessageOk, run.batch.image_info != 0);
 
     if (run.batch.keep_ext) {
@@ -95,6 +120,7 @@ bool convert_file(BatchRun& run, glib::Film& film, const gen::string& source) {
     }
     gen::string output = output_path_for(source.view(), run.batch);
     const std::string folder = folder_of(output.view());
+    folder_known(folder);
     if (!ensure_folder(folder)) {
         run.writer.report(kMessageCannotCreateFolder, folder);
         run.writer.explain(folder, folder_failure_reason(folder));
@@ -130,8 +156,13 @@ bool convert_file(BatchRun& run, glib::Film& film, const gen::string& source) {
 
 void take_source_values(BatchRun& run, glib::Film& film, const char* path) {
     glib::ImageInfo* info = nullptr;
-    if (film.QueryFile(path, &info) != glib::RCOK || info == nullptr) return;
+    const glib::ResultCode queried = film.QueryFile(path, &info);
     const std::unique_ptr<glib::ImageInfo> owned(info);
+    use_source_values(run, film, queried, info);
+}
+
+void use_source_values(BatchRun& run, glib::Film& film, glib::ResultCode queried, const glib::ImageInfo* info) {
+    if (queried != glib::RCOK || info == nullptr) return;
     if (run.requested.bits == 0) run.save.bitsPerPixel = depth_for(*info, run.save, film);
     if (run.requested.dpi_x == 0.0) run.save.dpiX = info->dpiX;
     if (run.requested.dpi_y == 0.0) run.save.dpiY = info->dpiY;
@@ -212,11 +243,45 @@ bool run_tasks(BatchRun& run, glib::Film& film) {
     return true;
 }
 
+namespace {
+
+// Whether the next source may be loaded while the current file is written into the
+// output folder: not when it lies in that folder or in the log's, where this file's
+// writing could change it.
+bool may_load_ahead(const BatchRun& run, std::string_view next, const std::string& output_folder) {
+    const std::string next_folder = folder_of(next);
+    if (host::same_file(next_folder, output_folder)) return false;
+    return run.writer.log_path.empty() || !host::same_file(next_folder, folder_of(run.writer.log_path.view()));
+}
+
+}  // namespace
+
 bool convert_files(BatchRun& run, glib::Film& film) {
-    for (const gen::string* source : run.batch.files) {
+    const auto& files = run.batch.files;
+    const bool ahead_allowed = files.size() > 1 && loading_ahead_allowed();
+    // Two films take turns: while one file is converted in one, the next is loaded into
+    // the other on a second thread.
+    std::unique_ptr<glib::Film> second;
+    glib::Film* current = &film;
+    LoadAhead ahead;  // destroyed first: its thread ends before the films do
+    for (std::uint32_t i = 0; i < files.size(); ++i) {
+        const gen::string& source = *files[i];
+        const bool loaded_ahead = !ahead.path().empty();
+        if (loaded_ahead) current = current == &film ? second.get() : &film;
+        const auto load_next = [&](const std::string& output_folder) {
+            if (!ahead_allowed || i + 1 >= files.size() || !may_load_ahead(run, files[i + 1]->view(), output_folder))
+                return;
+            if (second == nullptr) {
+                second = std::make_unique<glib::Film>(nullptr, true);
+                prepare_film(run, *second);
+            }
+            // When it cannot start, the next file is loaded in its turn.
+            ahead.start(current == &film ? *second : film, files[i + 1]->view(), run.save);
+        };
         const std::size_t first_result = run.results.written.size();
-        if (convert_file(run, film, *source) && run.batch.remove_sources) {
-            run.results.note_source(source->view(), first_result);
+        if (convert_file(run, *current, source, loaded_ahead ? &ahead : nullptr, load_next) &&
+            run.batch.remove_sources) {
+            run.results.note_source(source.view(), first_result);
         }
     }
     return true;
@@ -253,8 +318,7 @@ void run_list(BatchRun& run) {
     // The confirmation step always agrees on this host; -nodlg changes nothing visible.
     if (run.batch.log) run.writer.log_path = run.batch.log_path;
     glib::Film film(nullptr, true);
-    film.SetProgress(report_progress, &run.writer);
-    film.SetBackground(colour_value(run.batch.back_colour), 0, -1);
+    prepare_film(run, film);
     if (run.batch.unite) {
         unite_files(run, film);
     } else if (run.batch.collage) {

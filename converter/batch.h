@@ -50,7 +50,8 @@ void remove_converted_sources(const WrittenResults& results);
 // Processes every file of the current source entry in a film of its own.
 void run_list(BatchRun& run);
 
-// Loads, converts and writes every file of the entry; the film is reused for each.
+// Loads, converts and writes every file of the entry; the film is reused for each. With
+// two cores the next file is loaded on a second thread while one is converted.
 bool convert_files(BatchRun& run, glib::Film& film);
 
 // Runs the steps in command-line order; a failing step does not stop the others.
@@ -75,6 +76,8 @@ bool write_result(BatchRun& run, glib::Film& film, const gen::string& path, std:
 // Sets the depth and resolutions the command line left to the source, from a query of
 // the file.
 void take_source_values(BatchRun& run, glib::Film& film, const char* path);
+// The same from a query already made.
+void use_source_values(BatchRun& run, glib::Film& film, glib::ResultCode queried, const glib::ImageInfo* info);
 
 // A colour of the command line (R, G, B, flag) as a colour value.
 glib::ColourValue colour_value(const std::uint8_t bytes[4]);

@@ -113,6 +113,20 @@ std::string windows_folder();
 // The user's data folder ($XDG_DATA_HOME, else ~/.local/share), where menu entries go.
 std::string user_data_folder();
 
+// ---- a thread's error stream ---------------------------------------------------------------
+
+// A file in memory for what one thread writes to its error stream; -1 when none can be
+// made. Closed with close_error_capture.
+int create_error_capture();
+// From now on the calling thread's error stream (and only this thread's) writes into
+// the capture; for a thread of its own that ends when its work is done. False when the
+// stream could not be led there.
+bool lead_thread_errors_into(int capture);
+// The bytes written into the capture so far, and those from one length to another.
+std::size_t error_capture_length(int capture);
+std::string read_error_capture(int capture, std::size_t from, std::size_t to);
+void close_error_capture(int capture);
+
 // ---- memory ------------------------------------------------------------------------------
 
 // Zero-filled pages for pixel blocks; null on failure, and null for 0 bytes (release_pages

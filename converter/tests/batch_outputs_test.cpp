@@ -1,10 +1,14 @@
 // The front-end's job on a small set of real pictures (JPEG, PNG with alpha and with a
 // palette, BMP of 1, 4 and 24 bits; shrunk, enlarged and shrunk one way only): every
-// written file and every file's console messages must stay byte for byte as recorded.
+// written file and every file's console messages must stay byte for byte as recorded,
+// and a run that loads the next file on a second core must write, say and log exactly
+// what a run on one core does.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -86,6 +90,145 @@ TEST_F(BatchOutputs, FrontEndJobWritesTheRecordedFiles) {
         {"wide.jpg", "a3b3276794248706 91231e45693a2315"},
     };
     EXPECT_EQ(convert({"-sm1"}), smooth);
+}
+
+// Everything a run leaves: each file below the drive (by fingerprint), the console
+// text, the error text and the exit code.
+struct RunTrace {
+    std::map<std::string, std::string> files;
+    std::string output;
+    std::string errors;
+    int exit_code = -1;
+
+    bool operator==(const RunTrace&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const RunTrace& trace) {
+    out << "exit " << trace.exit_code << "\n--- output\n" << trace.output << "--- errors\n" << trace.errors << "--- files\n";
+    for (const auto& [name, print] : trace.files) out << name << " " << print << "\n";
+    return out;
+}
+
+class OneAndTwoCores : public BatchOutputs {
+protected:
+    using Setup = std::function<void()>;
+
+    // The program's console and error text in one stream, as a terminal shows them.
+    RunResult run_merged(const std::string& program, const std::vector<std::string>& arguments) const {
+        const std::string output_path = (drive_.parent_path() / (drive_.filename().string() + ".merged")).string();
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawn_file_actions_addchdir_np(&actions, drive_.c_str());
+        pid_t pid = 0;
+        RunResult result;
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        result.output = read_file(output_path);
+        fs::remove(output_path);
+        return result;
+    }
+
+    // Runs the program on a drive made afresh by `setup`, on one core or on two; with
+    // `merged` its error text comes in its console text.
+    RunTrace run(bool one_core, const Setup& setup, const std::vector<std::string>& arguments,
+                 const std::string& program = "", bool merged = false) {
+        for (const auto& entry : fs::directory_iterator(drive_)) fs::remove_all(entry.path());
+        setup();
+        if (one_core)
+            setenv("PICMILL_ONE_CORE", "1", 1);
+        else
+            unsetenv("PICMILL_ONE_CORE");
+        const std::string path = program.empty() ? built("picmill") : program;
+        const RunResult result = merged ? run_merged(path, arguments) : run_program(path, arguments);
+        unsetenv("PICMILL_ONE_CORE");
+        RunTrace trace{{}, result.output, result.errors, result.exit_code};
+        for (const std::string& name : files_in("")) trace.files[name] = fingerprint(read_file(drive_ / name));
+        return trace;
+    }
+
+    void copy_pictures(const std::string& folder, const std::vector<std::string>& names) {
+        fs::create_directories(drive_ / folder);
+        for (const std::string& name : names)
+            fs::copy_file(fs::path(SNAPDUEL_BATCH_PICTURES) / name, drive_ / folder / name);
+    }
+
+    void expect_same_in_both_modes(const Setup& setup, const std::vector<std::string>& arguments,
+                                   const std::string& program = "", bool merged = false) {
+        const RunTrace one = run(true, setup, arguments, program, merged);
+        const RunTrace two = run(false, setup, arguments, program, merged);
+        EXPECT_FALSE(one.files.empty());
+        EXPECT_EQ(one, two);
+    }
+};
+
+TEST_F(OneAndTwoCores, SameFilesMessagesAndLog) {
+    const Setup pictures_and_bad_files = [this] {
+        copy_pictures("in", names_);
+        write_bytes("in/broken.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F'});
+        write_file("in/notes.txt", "not a picture");
+    };
+    const struct {
+        const char* label;
+        Setup setup;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"front_end_job_with_log", pictures_and_bad_files,
+         {"s=c:\\in\\*.*", "d=c:\\out", "-ov", "-cd16565", "-w128", "-h128", "-nodlg", "-bc0", "-log"}},
+        {"smooth_with_log", pictures_and_bad_files,
+         {"s=c:\\in\\*.*", "d=c:\\out", "-ov", "-cd16565", "-w128", "-h128", "-nodlg", "-bc0", "-sm1", "-log"}},
+        {"numbered_names_and_own_depths", pictures_and_bad_files,
+         {"s=c:\\in\\*.*", "d=c:\\out", "-w100", "-h50", "-sm1"}},
+        {"results_next_to_their_sources", pictures_and_bad_files,
+         {"s=c:\\in\\*.*", "-ov", "-w128", "-h128", "-log"}},
+        // in\photo.jpg is written as in\sub\photo.bmp, over the next source.
+        {"result_over_the_next_source",
+         [this] {
+             copy_pictures("in", {"photo.jpg"});
+             copy_pictures("in/sub", {"even.bmp"});
+             fs::rename(drive_ / "in/sub/even.bmp", drive_ / "in/sub/photo.bmp");
+         },
+         {"s=c:\\in\\*.*", "d=c:\\in\\sub", "-sf", "-ov", "-w128", "-h128"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        expect_same_in_both_modes(c.setup, c.arguments);
+    }
+}
+
+// A library's own line about a file cut short stays after that file's name, although
+// the file is read while the large picture before it is still being resized.
+TEST_F(OneAndTwoCores, LibraryLinesInTheirPlace) {
+    expect_same_in_both_modes(
+        [this] {
+            write_bmp("in/a-large.bmp", Picture{2400, 1800, 0, 0, 0, true});
+            const std::string photo = read_file(fs::path(SNAPDUEL_BATCH_PICTURES) / "photo.jpg");
+            write_bytes("in/b-cut.jpg", std::vector<std::uint8_t>(photo.begin(), photo.begin() + photo.size() / 2));
+            copy_pictures("in", {"wide.jpg"});
+        },
+        {"s=c:\\in\\*.*", "d=c:\\out", "-ov", "-cd16565", "-w128", "-h128", "-sm1", "-sortlstaz"}, "", true);
+}
+
+// A BMP library that cannot be bound: its "Bad format" text comes once for every BMP
+// source loaded and once for every save, in the order of a run on one core.
+TEST_F(OneAndTwoCores, BadFormatTextsInTheirPlace) {
+    const fs::path program = drive_.parent_path() / (drive_.filename().string() + "-program");
+    fs::create_directories(program);
+    fs::copy_file(built("picmill"), program / "picmill");
+    fs::copy_file(built("formats_faulty/qbmp.so"), program / "qbmp.so");
+    fs::copy_file(built("qjpg.so"), program / "qjpg.so");
+    expect_same_in_both_modes(
+        [this] { copy_pictures("in", {"photo.jpg", "even.bmp", "wide.jpg", "odd.bmp", "grey.jpg"}); },
+        {"s=c:\\in\\*.*", "d=c:\\out", "-ov", "-cd16565", "-w128", "-h128", "-log"}, (program / "picmill").string());
+    fs::remove_all(program);
 }
 
 }  // namespace
