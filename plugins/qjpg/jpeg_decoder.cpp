@@ -161,7 +161,7 @@ void CmykRowToBgr(std::uint8_t* out, const std::uint8_t* cmyk, int width, bool i
 struct DecodeWork {
     plugin_support::PendingPage& page;
     glib::ImageDataExchange& exchange;
-    std::vector<std::uint8_t> row;  // a decoded row on its way to its place
+    std::optional<OrientedRows> rows;
     std::optional<glib::RowProgress> progress;
     plugin_support::PictureFacts facts;
     glib::ResultCode result = glib::RCOK;
@@ -218,11 +218,9 @@ bool DecodeGuarded(Decompressor& jpeg, DecodeWork& work) {
     if ((work.result = work.page.Allocate(swapped ? height : width, swapped ? width : height,
                                           grey ? 8 : 24)) != glib::RCOK)
         return true;
-    // Upright rows other than CMYK are decoded straight into the page, the rest through a row.
-    const bool inPlace = orientation == 1 && !cmyk;
-    if (!inPlace) work.row.resize(static_cast<std::size_t>(width) * (cmyk ? 4 : grey ? 1 : 3));
-    const OrientedRows placed(orientation, width, height, grey ? 1 : 3, work.page.Block(),
-                              work.page.RowBytes());
+    const int bytesPerPixel = grey ? 1 : 3;
+    work.rows.emplace(orientation, width, height, bytesPerPixel, cmyk ? 4 : bytesPerPixel,
+                      work.page.Block(), work.page.RowBytes());
     work.progress.emplace(work.exchange.progress, work.exchange.progressData, "loading...",
                           width, height, glib::RowProgress::Numbering::kZeroBased);
     while (cinfo.output_scanline < cinfo.output_height) {
@@ -231,10 +229,10 @@ bool DecodeGuarded(Decompressor& jpeg, DecodeWork& work) {
             work.result = glib::USRA;
             return true;
         }
-        JSAMPROW row = inPlace ? work.page.Row(y) : work.row.data();
+        JSAMPROW row = work.rows->RowFor(y);
         if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) Fail(reinterpret_cast<j_common_ptr>(&cinfo), glib::BADI);
         if (cmyk) CmykRowToBgr(row, row, width, cinfo.saw_Adobe_marker);
-        if (!inPlace) placed.Place(y, row);
+        work.rows->Done(y);
     }
     work.progress->End();
     jpeg_finish_decompress(&cinfo);

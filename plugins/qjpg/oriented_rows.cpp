@@ -1,46 +1,79 @@
-// Each stored row lands as a row (orientations 1 to 4) or a column (5 to 8) of the page,
-// walked forwards or backwards.
+// A stored row lands as a page row (orientations 1 to 4) or a page column (5 to 8), walked
+// forwards or backwards; a band of stored rows fills a short stretch of each page row.
 #include "plugins/qjpg/oriented_rows.h"
+
+#include <algorithm>
 
 namespace qjpg {
 namespace {
 
+// count pixels of kBytes from `from` (stepping fromStep bytes) to `to` (stepping toStep).
 template <int kBytes>
-void CopyPixels(std::uint8_t* to, std::ptrdiff_t step, const std::uint8_t* from, int count) {
-    for (int x = 0; x < count; ++x, from += kBytes, to += step)
+void CopyPixels(std::uint8_t* to, std::ptrdiff_t toStep, const std::uint8_t* from,
+                std::ptrdiff_t fromStep, int count) {
+    for (int i = 0; i < count; ++i, from += fromStep, to += toStep)
         for (int b = 0; b < kBytes; ++b) to[b] = from[b];
+}
+
+void Copy(int bytesPerPixel, std::uint8_t* to, std::ptrdiff_t toStep, const std::uint8_t* from,
+          std::ptrdiff_t fromStep, int count) {
+    if (bytesPerPixel == 1)
+        CopyPixels<1>(to, toStep, from, fromStep, count);
+    else
+        CopyPixels<3>(to, toStep, from, fromStep, count);
 }
 
 }  // namespace
 
 OrientedRows::OrientedRows(int orientation, int width, int height, int bytesPerPixel,
-                           std::uint8_t* block, std::size_t rowBytes)
+                           int decodedBytesPerPixel, std::uint8_t* block, std::size_t rowBytes)
     : orientation_(orientation < 1 || orientation > 8 ? 1 : orientation),
       width_(width),
       height_(height),
       bytesPerPixel_(bytesPerPixel),
       block_(block),
-      rowBytes_(static_cast<std::ptrdiff_t>(rowBytes)) {}
+      rowBytes_(static_cast<std::ptrdiff_t>(rowBytes)),
+      bandStride_(static_cast<std::size_t>(width) * static_cast<std::size_t>(decodedBytesPerPixel)) {
+    if (orientation_ != 1 || decodedBytesPerPixel != bytesPerPixel)
+        band_.resize(bandStride_ * static_cast<std::size_t>(std::min(kBandRows, height)));
+}
 
-void OrientedRows::Place(int y, const std::uint8_t* row) const {
+std::uint8_t* OrientedRows::RowFor(int y) {
+    if (Direct()) return block_ + y * rowBytes_;
+    return band_.data() + static_cast<std::size_t>(y % kBandRows) * bandStride_;
+}
+
+void OrientedRows::Done(int y) {
+    if (Direct() || (y % kBandRows != kBandRows - 1 && y != height_ - 1)) return;
+    const int first = y - y % kBandRows;
+    PlaceBand(first, y - first + 1);
+}
+
+void OrientedRows::PlaceBand(int first, int count) const {
     const std::ptrdiff_t pixel = bytesPerPixel_;
-    const std::ptrdiff_t lastColumn = std::ptrdiff_t{width_ - 1} * pixel;
-    const std::ptrdiff_t flippedY = height_ - 1 - y;
-    std::ptrdiff_t start = 0, step = 0;
-    switch (orientation_) {
-        case 1: start = y * rowBytes_, step = pixel; break;                                  // as stored
-        case 2: start = y * rowBytes_ + lastColumn, step = -pixel; break;                    // mirrored
-        case 3: start = flippedY * rowBytes_ + lastColumn, step = -pixel; break;             // half turn
-        case 4: start = flippedY * rowBytes_, step = pixel; break;                           // flipped
-        case 5: start = y * pixel, step = rowBytes_; break;                                  // transposed
-        case 6: start = flippedY * pixel, step = rowBytes_; break;                           // turned right
-        case 7: start = std::ptrdiff_t{width_ - 1} * rowBytes_ + flippedY * pixel, step = -rowBytes_; break;
-        case 8: start = std::ptrdiff_t{width_ - 1} * rowBytes_ + y * pixel, step = -rowBytes_; break;  // turned left
+    const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(bandStride_);
+    const std::uint8_t* rows = band_.data();
+    if (orientation_ <= 4) {
+        // Each stored row is a page row, mirrored for 2 and 3, from the bottom for 3 and 4.
+        const bool mirrored = orientation_ == 2 || orientation_ == 3;
+        const bool fromBottom = orientation_ == 3 || orientation_ == 4;
+        for (int i = 0; i < count; ++i) {
+            const std::ptrdiff_t pageRow = fromBottom ? height_ - 1 - (first + i) : first + i;
+            std::uint8_t* to = block_ + pageRow * rowBytes_ + (mirrored ? (width_ - 1) * pixel : 0);
+            Copy(bytesPerPixel_, to, mirrored ? -pixel : pixel, rows + i * stride, pixel, width_);
+        }
+        return;
     }
-    if (bytesPerPixel_ == 1)
-        CopyPixels<1>(block_ + start, step, row, width_);
-    else
-        CopyPixels<3>(block_ + start, step, row, width_);
+    // Stored column x is page row x (5, 6) or width - 1 - x (7, 8); stored row y is page
+    // column y (5, 8) or height - 1 - y (6, 7).
+    const bool columnsFromEnd = orientation_ == 7 || orientation_ == 8;
+    const bool rowsFromEnd = orientation_ == 6 || orientation_ == 7;
+    const std::ptrdiff_t firstColumn = rowsFromEnd ? height_ - 1 - first : first;
+    for (int x = 0; x < width_; ++x) {
+        const std::ptrdiff_t pageRow = columnsFromEnd ? width_ - 1 - x : x;
+        Copy(bytesPerPixel_, block_ + pageRow * rowBytes_ + firstColumn * pixel, rowsFromEnd ? -pixel : pixel,
+             rows + x * pixel, stride, count);
+    }
 }
 
 }  // namespace qjpg
