@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The front-end's job at batch scale: picmill with the front-end's arguments, ImageMagick's
-# mogrify on the same job, and the floor (decoding the same files in one process), in one
-# hyperfine run per corpus; then the peak memory of each.
+# The front-end's job at batch scale: picmill with the front-end's arguments (on two cores,
+# and on one with PICMILL_ONE_CORE=1), ImageMagick's mogrify on the same job, and the floor
+# (decoding the same files in one process), in one hyperfine run per corpus; then the
+# peak memory of each.
 #
 #   bash converter/bench/batch_speed.sh [build folder] [work folder]
 #
@@ -40,20 +41,26 @@ for corpus in large-jpeg small-jpeg large-png; do
   for smooth in "" "-sm1"; do
     echo "== $corpus ${smooth:-(nearest)}"
     picmill_call="$bin/picmill 's=$source_folder/*.*' 'd=C:\\out-picmill' -ov -cd16565 -w128 -h128 -nodlg -bc0 $smooth"
+    one_core_call="PICMILL_ONE_CORE=1 $picmill_call"
     floor_call="$bin/decode_floor $source_folder/*.*"
     mogrify_call="mogrify -path $TALLOWMERE_DRIVE_C/out-mogrify -resize '128x128!' -define bmp:subtype=RGB565 -format bmp $source_folder/*.*"
     hyperfine --style basic --warmup 1 --runs 5 --export-json "$work/$corpus$smooth.json" \
-      -n floor "$floor_call" -n picmill "$picmill_call" -n mogrify "$mogrify_call" >/dev/null
+      -n floor "$floor_call" -n picmill-1core "$one_core_call" -n picmill "$picmill_call" \
+      -n mogrify "$mogrify_call" >/dev/null
     python3 - "$work/$corpus$smooth.json" <<'PY'
 import json, sys
 results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 floor = results["floor"]["median"]
-for name in ("floor", "picmill", "mogrify"):
+for name in ("floor", "picmill-1core", "picmill", "mogrify"):
     median = results[name]["median"]
-    print(f"  {name:8} median {median:7.3f} s   {median / floor:5.2f} x floor")
+    print(f"  {name:13} median {median:7.3f} s   {median / floor:5.2f} x floor")
 PY
-    for name in picmill floor; do
-      call=$([[ $name == picmill ]] && echo "$picmill_call" || echo "$floor_call")
+    for name in picmill-1core picmill floor; do
+      case $name in
+        picmill-1core) call=$one_core_call ;;
+        picmill) call=$picmill_call ;;
+        *) call=$floor_call ;;
+      esac
       /usr/bin/time -o "$work/time.txt" -v bash -c "$call" >/dev/null 2>&1
       peak=$(awk '/Maximum resident/ {print $6}' "$work/time.txt")
       echo "  $name peak memory $((peak / 1024)) MiB"
