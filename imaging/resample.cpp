@@ -60,11 +60,12 @@ inline Float4 PixelToFloats(const std::uint8_t* pixel) {
     return WordToFloats(word);
 }
 
-// A B, G, R pixel of three bytes, opaque.
+// A B, G, R pixel of three bytes, opaque. Four bytes are read: the byte after the
+// pixel must be there to read, and is replaced by the alpha.
 inline Float4 TrueColourToFloats(const std::uint8_t* pixel) {
-    return WordToFloats(static_cast<std::uint32_t>(pixel[0]) |
-                        static_cast<std::uint32_t>(pixel[1]) << 8 |
-                        static_cast<std::uint32_t>(pixel[2]) << 16 | 0xFF000000u);
+    std::uint32_t word;
+    std::memcpy(&word, pixel, 4);
+    return WordToFloats(word | 0xFF000000u);
 }
 
 // Each lane truncated toward zero; blends of bytes are never negative.
@@ -364,7 +365,8 @@ void BlendRowAcross(PixelLanes* out, const std::uint8_t* row, const ReductionCol
 }
 
 // Source rows for the reduction: 32-bit and 24-bit rows where they lie, rows of palette
-// indices expanded into one row of 32-bit pixels.
+// indices expanded into one row of 32-bit pixels. A 24-bit last row without a byte of
+// padding is read from a copy with room after its last pixel.
 class ReductionRows {
   public:
     explicit ReductionRows(const ImageBuffer& image) : image_(image) {
@@ -380,23 +382,38 @@ class ReductionRows {
     ~ReductionRows() { FreePixels(expanded_); }
 
     bool Prepare() {
-        if (image_.bits == 32 || image_.bits == 24) return true;
+        if (image_.bits == 32) return true;
+        if (image_.bits == 24) {
+            const std::size_t pixelBytes = static_cast<std::size_t>(image_.width) * 3;
+            if (rowBytes_ > pixelBytes) return true;
+            lastRow_.reset(new (std::nothrow) std::uint8_t[pixelBytes + 1]);
+            if (lastRow_ == nullptr) return false;
+            std::memcpy(lastRow_.get(), RowAt(image_.height - 1), pixelBytes);
+            lastRow_[pixelBytes] = 0;
+            return true;
+        }
         expanded_ = static_cast<RGB32*>(AllocPixels(image_.width, 1, 32));
         return expanded_ != nullptr;
     }
 
     // Row y, 0 <= y < height, in the layout its reader takes.
     const std::uint8_t* Row(int y) {
-        const std::uint8_t* in = image_.pixels + rowBytes_ * static_cast<std::size_t>(y);
+        if (lastRow_ != nullptr && y == image_.height - 1) return lastRow_.get();
+        const std::uint8_t* in = RowAt(y);
         if (expanded_ == nullptr) return in;
         ImageBuffer::ExpandIndexedRow(expanded_, in, image_.palette, image_.width, image_.bits);
         return reinterpret_cast<const std::uint8_t*>(expanded_);
     }
 
   private:
+    const std::uint8_t* RowAt(int y) const {
+        return image_.pixels + rowBytes_ * static_cast<std::size_t>(y);
+    }
+
     const ImageBuffer& image_;
     std::size_t rowBytes_ = 0;
     RGB32* expanded_ = nullptr;
+    std::unique_ptr<std::uint8_t[]> lastRow_;
 };
 
 // Two blended rows, each remembered with its source row, so that the last row of one
