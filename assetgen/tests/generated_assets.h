@@ -9,28 +9,27 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "host/host.h"
+#include "test_support/files.h"
+#include "test_support/programs.h"
+#include "test_support/temp_drive.h"
 
 namespace assetgen_test {
 
-inline std::string assetgen_program() {
-  return (std::filesystem::path(std::getenv("SNAPDUEL_BIN")) / "assetgen").string();
-}
+inline std::string assetgen_program() { return test_support::built_path("assetgen"); }
 
 // Runs the generator with the given arguments and gives its exit code.
 inline int run_assetgen(const std::vector<std::string>& arguments) {
   return host::wait_for_exit(host::start_program(assetgen_program(), arguments));
 }
 
-inline std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+inline std::string read_file(const std::filesystem::path& path) { return test_support::read_file(path); }
 
 inline std::uint32_t u32_at(const std::string& b, size_t at) {
   return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8 |
@@ -52,18 +51,17 @@ inline std::string file_stem(std::string path) {
 class AssetgenFiles : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    root_ = std::filesystem::temp_directory_path() /
-            ("assetgen-test-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(root_);
+    drive_ = std::make_unique<test_support::TempDrive>("assetgen-test");
+    root_ = drive_->folder();
     games_ = root_ / "tallowmere" / "games";
-    setenv("TALLOWMERE_DRIVE_C", root_.c_str(), 1);
     ASSERT_EQ(run_assetgen({games_.string()}), 0);
   }
 
-  static void TearDownTestSuite() { std::filesystem::remove_all(root_); }
+  static void TearDownTestSuite() { drive_.reset(); }
 
   static std::string asset(const std::string& name) { return read_file(games_ / name); }
 
+  static inline std::unique_ptr<test_support::TempDrive> drive_;
   static inline std::filesystem::path root_;
   static inline std::filesystem::path games_;
 };

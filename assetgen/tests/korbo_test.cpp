@@ -14,15 +14,15 @@ class AssetgenGame : public AssetgenFiles {
   int run_game(int frames) {
     dumps_ = root_ / "dumps";
     std::filesystem::create_directories(dumps_);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("KORBO_NO_WAIT", "1", 1);
-    setenv("KORBO_SEED", "1", 1);
-    setenv("KORBO_FRAMES", std::to_string(frames).c_str(), 1);
-    setenv("KORBO_DUMP_DIR", dumps_.c_str(), 1);
-    setenv("KORBO_DUMP_FRAMES", std::to_string(frames).c_str(), 1);
-    unsetenv("KORBO_INPUT");
-    const std::string program = std::string(std::getenv("SNAPDUEL_BIN")) + "/KORBO";
+    drive_->set_variable("SDL_VIDEODRIVER", "dummy");
+    drive_->set_variable("SDL_AUDIODRIVER", "dummy");
+    drive_->set_variable("KORBO_NO_WAIT", "1");
+    drive_->set_variable("KORBO_SEED", "1");
+    drive_->set_variable("KORBO_FRAMES", std::to_string(frames));
+    drive_->set_variable("KORBO_DUMP_DIR", dumps_.string());
+    drive_->set_variable("KORBO_DUMP_FRAMES", std::to_string(frames));
+    drive_->unset_variable("KORBO_INPUT");
+    const std::string program = test_support::built_path("KORBO");
     return host::wait_for_exit(host::start_program(program, {}, games_.string()));
   }
 

@@ -4,13 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -20,20 +13,15 @@
 #include <vector>
 
 #include "host/host.h"
-#include "host/tests/temp_drive.h"
-
-extern char** environ;
+#include "test_support/files.h"
+#include "test_support/programs.h"
+#include "test_support/temp_drive_test.h"
 
 namespace converter_test {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int exit_code = -1;
-    std::string output;  // standard output
-    std::string errors;  // standard error
-    bool hung = false;
-};
+using RunResult = test_support::ProgramRun;
 
 // A picture for the test files: every pixel one colour, or a grey ramp.
 struct Picture {
@@ -96,13 +84,10 @@ inline std::vector<std::uint8_t> bmp_file(const Picture& picture, int bits) {
 
 class ConverterProgram : public TempDriveTest {
 protected:
-    static std::string built(const std::string& name) { return host::environment("SNAPDUEL_BIN") + "/" + name; }
+    static std::string built(const std::string& name) { return test_support::built_path(name); }
 
     void write_bytes(const std::string& relative, const std::vector<std::uint8_t>& bytes) const {
-        const fs::path path = drive_ / relative;
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        test_support::write_bytes(drive_ / relative, bytes);
     }
 
     void write_bmp(const std::string& relative, const Picture& picture = {}, int bits = 24) const {
@@ -110,8 +95,7 @@ protected:
     }
 
     std::vector<std::uint8_t> bytes_of(const std::string& relative) const {
-        const std::string text = read_file(drive_ / relative);
-        return std::vector<std::uint8_t>(text.begin(), text.end());
+        return test_support::read_bytes(drive_ / relative);
     }
 
     int bits_of(const std::string& relative) const {
@@ -155,37 +139,7 @@ protected:
     // Runs a program with the arguments in the drive folder, standard output and standard
     // error captured. A program still running after a minute is hung: it is killed.
     RunResult run_program(const std::string& program, const std::vector<std::string>& arguments) const {
-        const std::string output_path = (drive_.parent_path() / (drive_.filename().string() + ".out")).string();
-        const std::string errors_path = output_path + ".err";
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addchdir_np(&actions, drive_.c_str());
-        pid_t pid = 0;
-        RunResult result;
-        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            for (int waited_ms = 0; waitpid(pid, &status, WNOHANG) == 0; waited_ms += 10) {
-                if (waited_ms >= 60000) {
-                    kill(pid, SIGKILL);
-                    waitpid(pid, &status, 0);
-                    result.hung = true;
-                    break;
-                }
-                usleep(10000);
-            }
-            result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        result.output = read_file(output_path);
-        result.errors = read_file(errors_path);
-        fs::remove(output_path);
-        fs::remove(errors_path);
-        return result;
+        return test_support::run_capturing(program, arguments, drive_.string());
     }
 
     RunResult picmill(const std::vector<std::string>& arguments) const { return run_program(built("picmill"), arguments); }

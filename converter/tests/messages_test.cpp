@@ -12,7 +12,7 @@
 #include "converter/image_report.h"
 #include "converter/log.h"
 #include "converter/messages.h"
-#include "host/tests/temp_drive.h"
+#include "test_support/temp_drive_test.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "converter/sources.h"
 #include "host/host.h"
-#include "host/tests/temp_drive.h"
+#include "test_support/temp_drive_test.h"
 
 namespace {
 

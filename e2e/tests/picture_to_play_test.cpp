@@ -22,7 +22,7 @@
 #include "frontend/settings.h"
 #include "frontend/tests/forms_driver.h"
 #include "host/host.h"
-#include "host/tests/temp_drive.h"
+#include "test_support/temp_drive_test.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ protected:
         TempDriveTest::SetUp();
         screenshots_ = host::environment("SNAPDUEL_SCREENSHOT_DIR");
         // Screenshots may be taken on a (virtual) display; everything else runs offscreen.
-        start_application(!screenshots_.empty() && !host::environment("DISPLAY").empty());
+        test_support::start_qt_application(!screenshots_.empty() && !host::environment("DISPLAY").empty());
         bin_ = host::environment("SNAPDUEL_BIN");
         ASSERT_FALSE(bin_.empty()) << "SNAPDUEL_BIN is not set";
         game_ = drive_ / "tallowmere/games";

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/tests/temp_folder.h"
+#include "test_support/programs.h"
+#include "test_support/temp_drive_test.h"
 #include "host/host.h"
 
 namespace {
@@ -28,7 +29,7 @@ struct Call {
     std::string record;  // what the stand-in library wrote
 };
 
-class FormatsManagerTest : public FormatsTempFolder {
+class FormatsManagerTest : public TempDriveTest {
 protected:
     // Windows form of a folder of stand-in libraries below the program folder.
     static std::string StandInFolder(const char* name) {
@@ -38,7 +39,7 @@ protected:
 
     // Writes a file into the folder standing for drive C; returns its Windows path.
     std::string DriveFile(const std::string& name, const std::string& bytes) const {
-        WriteFile(name, bytes);
+        write_file(name, bytes);
         return "C:\\" + name;
     }
 

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "formats/signature_pattern.h"
-#include "formats/tests/temp_folder.h"
+#include "test_support/programs.h"
+#include "test_support/temp_drive_test.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ struct ConvertedPicture {
     std::vector<std::string> options;
 };
 
-class FormatsRealHeaders : public FormatsTempFolder {
+class FormatsRealHeaders : public TempDriveTest {
 protected:
     std::set<std::uint32_t> covered_;
 
@@ -156,10 +157,10 @@ TEST_F(FormatsRealHeaders, EverySignatureMatchesItsFormat) {
         arguments.insert(arguments.end(), {"-write", picture.output});
     }
     arguments.push_back("null:");
-    RunConvert(arguments);
+    ASSERT_TRUE(test_support::run_imagemagick(arguments, drive_.string())) << "convert failed";
     for (const ConvertedPicture& picture : converted) {
         const std::string output = picture.output;
-        const std::string file = ReadFile(PathOf(output.substr(output.find(':') + 1)));
+        const std::string file = read_file(on_drive(output.substr(output.find(':') + 1)));
         ExpectSignatureMatches({picture.label, picture.formatId, file});
     }
 

@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/vmem_stream.h"
 #include "foundation/vstdio_file_stream.h"
+#include "test_support/files.h"
+#include "test_support/temp_drive.h"
 
 namespace {
 
@@ -19,38 +22,23 @@ namespace fs = std::filesystem;
 class FoundationFileStream : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* previous = std::getenv("TALLOWMERE_DRIVE_C");
-        if (previous != nullptr) saved_drive_ = previous;
-        std::string pattern = (fs::temp_directory_path() / "foundation-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        drive_ = pattern;
+        temp_drive_ = std::make_unique<test_support::TempDrive>("foundation-test");
+        drive_ = temp_drive_->folder();
         fs::create_directory(drive_ / "Tallowmere");
-        setenv("TALLOWMERE_DRIVE_C", drive_.c_str(), 1);
     }
 
-    void TearDown() override {
-        if (saved_drive_.empty()) {
-            unsetenv("TALLOWMERE_DRIVE_C");
-        } else {
-            setenv("TALLOWMERE_DRIVE_C", saved_drive_.c_str(), 1);
-        }
-        std::error_code ignored;
-        fs::remove_all(drive_, ignored);
-    }
+    void TearDown() override { temp_drive_.reset(); }
 
     fs::path host_path(const std::string& name) const { return drive_ / "Tallowmere" / name; }
 
     void write_bytes(const std::string& name, const std::string& bytes) const {
-        std::ofstream(host_path(name), std::ios::binary) << bytes;
+        test_support::write_file(host_path(name), bytes);
     }
 
-    std::string read_bytes(const std::string& name) const {
-        std::ifstream input(host_path(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(input), {});
-    }
+    std::string read_bytes(const std::string& name) const { return test_support::read_file(host_path(name)); }
 
     fs::path drive_;
-    std::string saved_drive_;
+    std::unique_ptr<test_support::TempDrive> temp_drive_;
 };
 
 TEST_F(FoundationFileStream, WritesValuesInTheStreamsByteOrder) {

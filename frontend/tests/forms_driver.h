@@ -13,21 +13,9 @@
 #include <vector>
 
 #include "frontend/user_dialogs.h"
+#include "test_support/qt_application.h"
 
 namespace frontend {
-
-// The one application of the test program; on the offscreen platform unless
-// `on_display` asks for the display the environment names.
-inline void start_application(bool on_display = false) {
-    static QApplication* application = [on_display] {
-        if (!on_display) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "snapduel_forms_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)application;
-}
 
 // Answers the file dialogs from a queue and keeps the messages shown.
 class ScriptedDialogs : public UserDialogs {

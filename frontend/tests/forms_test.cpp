@@ -26,7 +26,7 @@
 #include "frontend/tests/forms_driver.h"
 #include "frontend/user_dialogs.h"
 #include "host/host.h"
-#include "host/tests/temp_drive.h"
+#include "test_support/temp_drive_test.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ class FormsTest : public TempDriveTest {
 protected:
     void SetUp() override {
         TempDriveTest::SetUp();
-        start_application();
+        test_support::start_qt_application();
         const fs::path bin = host::environment("SNAPDUEL_BIN");
         ASSERT_FALSE(bin.empty()) << "SNAPDUEL_BIN is not set";
         game_ = drive_ / "tallowmere/games";

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include "game/platform.h"
+#include "test_support/temp_drive.h"
 
 namespace game_test {
 
@@ -142,21 +144,19 @@ class GameFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static int counter = 0;
-        root = std::filesystem::temp_directory_path() /
-               ("korbo-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::remove_all(root);
+        drive = std::make_unique<test_support::TempDrive>("korbo-test");
+        root = drive->folder();
         games = root / "tallowmere" / "games";
         std::filesystem::create_directories(games);
-        setenv("TALLOWMERE_DRIVE_C", root.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        drive->set_variable("SDL_VIDEODRIVER", "dummy");
+        drive->set_variable("SDL_AUDIODRIVER", "dummy");
     }
 
-    void TearDown() override { std::filesystem::remove_all(root); }
+    void TearDown() override { drive.reset(); }
 
     std::string debug_log_text() const { return read_file(games / "debugfile.txt"); }
 
+    std::unique_ptr<test_support::TempDrive> drive;
     std::filesystem::path root;
     std::filesystem::path games;
 };

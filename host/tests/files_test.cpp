@@ -1,5 +1,5 @@
 #include "host/host.h"
-#include "host/tests/temp_drive.h"
+#include "test_support/temp_drive_test.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

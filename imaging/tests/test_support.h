@@ -1,5 +1,5 @@
-// Helpers for tests of pictures: temporary folders standing for drive C, the format
-// libraries of the build, and ImageMagick as the independent reader and writer.
+// Helpers for tests of pictures: PPM files and ImageMagick as the independent reader,
+// over the tree's test support.
 #pragma once
 
 #include <cstdint>
@@ -7,30 +7,25 @@
 #include <vector>
 
 #include "imaging/pixel_types.h"
+#include "test_support/files.h"
+#include "test_support/programs.h"
+#include "test_support/temp_drive.h"
 
 namespace glib::testing {
 
-// A fresh folder that drive C stands for while it lives; removed afterwards.
-class TempDrive {
+// The tree's temporary drive C, with the names the picture tests use for its paths.
+class TempDrive : public test_support::TempDrive {
   public:
-    TempDrive();
-    ~TempDrive();
-    TempDrive(const TempDrive&) = delete;
-    TempDrive& operator=(const TempDrive&) = delete;
-
-    // Host path and Windows-form path ("C:\name") of a file in the folder.
-    std::string HostPath(const std::string& name) const;
-    static std::string WindowsPath(const std::string& name) { return "C:\\" + name; }
-
-  private:
-    std::string folder_;
+    TempDrive() : test_support::TempDrive("snapduel-imaging") {}
+    std::string HostPath(const std::string& name) const { return host_path(name); }
+    static std::string WindowsPath(const std::string& name) { return windows_path(name); }
 };
 
 // The Windows-form path of a program or library built into SNAPDUEL_BIN.
-std::string BuiltFile(const std::string& name);
+inline std::string BuiltFile(const std::string& name) { return test_support::built_windows_path(name); }
 
 // Runs ImageMagick's convert with the arguments; true when it exits with 0.
-bool Convert(const std::vector<std::string>& arguments);
+inline bool Convert(const std::vector<std::string>& arguments) { return test_support::run_imagemagick(arguments); }
 
 // A picture as 8-bit R, G, B triples, top row first.
 struct RgbPicture {
@@ -52,7 +47,9 @@ bool ReadPpm(const std::string& hostPath, RgbPicture& picture);
 bool DecodeWithMagick(const std::string& hostPath, RgbPicture& picture);
 
 // Bytes of a file, and writing bytes to a file.
-std::vector<std::uint8_t> ReadBytes(const std::string& hostPath);
-bool WriteBytes(const std::string& hostPath, const std::vector<std::uint8_t>& bytes);
+inline std::vector<std::uint8_t> ReadBytes(const std::string& hostPath) { return test_support::read_bytes(hostPath); }
+inline bool WriteBytes(const std::string& hostPath, const std::vector<std::uint8_t>& bytes) {
+    return test_support::write_bytes(hostPath, bytes);
+}
 
 }  // namespace glib::testing

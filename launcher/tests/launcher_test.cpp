@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "host/host.h"
-#include "host/tests/temp_drive.h"
+#include "test_support/temp_drive_test.h"
 
 namespace {
 

@@ -6,21 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "test_support/files.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
-
-namespace {
-
-std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::filesystem::path> inputs;
@@ -39,7 +30,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const auto& path : inputs) {
-        const std::vector<std::uint8_t> bytes = ReadBytes(path);
+        const std::vector<std::uint8_t> bytes = test_support::read_bytes(path);
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     }
     std::printf("%zu inputs replayed\n", inputs.size());

@@ -15,22 +15,12 @@
 #include "host/host.h"
 #include "setup/setup_dialog.h"
 #include "setup/tests/setup_fixture.h"
+#include "test_support/qt_application.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace setup;
-
-void start_application() {
-    static QApplication* application = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "setup_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    (void)application;
-}
 
 // Answers the Retry/Cancel question from a list (Cancel when it runs out) and keeps what
 // was asked.
@@ -55,7 +45,7 @@ class SetupDialogTest : public SetupTest {
 protected:
     void SetUp() override {
         SetupTest::SetUp();
-        start_application();
+        test_support::start_qt_application();
         // Every file of the list, each holding its own name.
         for (const std::string& name : host_file_list()) std::ofstream(package_ / name, std::ios::binary) << "package " << name;
     }

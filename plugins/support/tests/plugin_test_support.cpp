@@ -1,9 +1,6 @@
 // Test helpers of the format libraries.
 #include "plugins/support/tests/plugin_test_support.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +12,7 @@
 #include "formats/format_table.h"
 #include "host/host.h"
 #include "imaging/image_buffer.h"
+#include "test_support/programs.h"
 
 namespace plugin_test {
 
@@ -236,7 +234,7 @@ void ExpectEveryInputGivesACode(const BoundLibrary& library, std::int32_t format
 }
 
 int RunPicmill(const std::vector<std::string>& arguments) {
-    const int process = host::start_program(host::environment("SNAPDUEL_BIN") + "/picmill", arguments);
+    const int process = host::start_program(test_support::built_path("picmill"), arguments);
     return process >= 0 ? host::wait_for_exit(process) : -1;
 }
 
@@ -254,24 +252,12 @@ bool WriteWith(const std::string& program, std::vector<std::string> arguments,
 }
 
 bool Run(const std::string& program, const std::vector<std::string>& arguments) {
-    const int process = host::start_program(program, arguments);
-    return process >= 0 && host::wait_for_exit(process) == 0;
+    return test_support::run(program, arguments);
 }
 
 bool RunToFile(const std::string& program, const std::vector<std::string>& arguments,
                const std::string& outputHostPath) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputHostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = -1;
-    const int started = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    return started == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+    return test_support::run_to_file(program, arguments, outputHostPath);
 }
 
 std::string StandardErrorDuring(const std::function<void()>& action) {

@@ -1,0 +1,38 @@
+// Programs a test starts: those of the build (in the folder SNAPDUEL_BIN names) and the
+// independent tools ImageMagick and netpbm.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// Host path and Windows-form path of a program or library of the build.
+std::string built_path(const std::string& name);
+std::string built_windows_path(const std::string& name);
+
+struct ProgramRun {
+    int exit_code = -1;  // -1 when it could not be started or did not exit by itself
+    std::string output;  // standard output
+    std::string errors;  // standard error
+    bool hung = false;   // still running after the time limit: killed
+};
+
+// Runs a program (searched on PATH when the name has no slash) in `folder` (empty: the
+// working directory), capturing both output streams.
+ProgramRun run_capturing(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& folder = "", int time_limit_ms = 60000);
+
+// True when the program exits with 0; its output goes to the test's.
+bool run(const std::string& program, const std::vector<std::string>& arguments,
+         const std::string& folder = "");
+
+// Runs a program whose standard output becomes the file (netpbm's converters write
+// their pictures there); true when it exits with 0.
+bool run_to_file(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::string& output_path);
+
+// ImageMagick's convert with the arguments; true when it exits with 0.
+bool run_imagemagick(const std::vector<std::string>& arguments, const std::string& folder = "");
+
+}  // namespace test_support
