@@ -48,15 +48,21 @@ std::string built_path(const std::string& name) { return host::environment("SNAP
 
 std::string built_windows_path(const std::string& name) { return host::windows_form(built_path(name)); }
 
-ProgramRun run_capturing(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& folder, int time_limit_ms) {
+namespace {
+
+ProgramRun run_captured(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::string& folder, int time_limit_ms, bool merged) {
     ProgramRun result;
     const std::string output_path = capture_file();
     const std::string errors_path = capture_file();
     if (output_path.empty() || errors_path.empty()) return result;
     SpawnActions spawn;
     posix_spawn_file_actions_addopen(&spawn.actions, 1, output_path.c_str(), O_WRONLY | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&spawn.actions, 2, errors_path.c_str(), O_WRONLY | O_TRUNC, 0644);
+    if (merged) {
+        posix_spawn_file_actions_adddup2(&spawn.actions, 1, 2);
+    } else {
+        posix_spawn_file_actions_addopen(&spawn.actions, 2, errors_path.c_str(), O_WRONLY | O_TRUNC, 0644);
+    }
     if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&spawn.actions, folder.c_str());
     std::vector<char*> argv = argument_vector(program, arguments);
     pid_t child = 0;
@@ -79,6 +85,18 @@ ProgramRun run_capturing(const std::string& program, const std::vector<std::stri
     fs::remove(output_path, ignored);
     fs::remove(errors_path, ignored);
     return result;
+}
+
+}  // namespace
+
+ProgramRun run_capturing(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& folder, int time_limit_ms) {
+    return run_captured(program, arguments, folder, time_limit_ms, false);
+}
+
+ProgramRun run_merged(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& folder, int time_limit_ms) {
+    return run_captured(program, arguments, folder, time_limit_ms, true);
 }
 
 bool run(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder) {

@@ -23,6 +23,10 @@ struct ProgramRun {
 ProgramRun run_capturing(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& folder = "", int time_limit_ms = 60000);
 
+// The same with standard error in the output, as a terminal shows the two.
+ProgramRun run_merged(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& folder = "", int time_limit_ms = 60000);
+
 // True when the program exits with 0; its output goes to the test's.
 bool run(const std::string& program, const std::vector<std::string>& arguments,
          const std::string& folder = "");

@@ -115,26 +115,7 @@ protected:
 
     // The program's console and error text in one stream, as a terminal shows them.
     RunResult run_merged(const std::string& program, const std::vector<std::string>& arguments) const {
-        const std::string output_path = (drive_.parent_path() / (drive_.filename().string() + ".merged")).string();
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        posix_spawn_file_actions_addchdir_np(&actions, drive_.c_str());
-        pid_t pid = 0;
-        RunResult result;
-        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        result.output = read_file(output_path);
-        fs::remove(output_path);
-        return result;
+        return test_support::run_merged(program, arguments, drive_.string(), 600000);
     }
 
     // Runs the program on a drive made afresh by `setup`, on one core or on two; with

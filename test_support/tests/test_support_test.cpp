@@ -69,6 +69,13 @@ TEST(Programs, OutputErrorsExitCodeAndFolder) {
     EXPECT_FALSE(run.hung);
 }
 
+TEST(Programs, MergedErrorsComeInTheirPlace) {
+    const ProgramRun run = run_merged("sh", {"-c", "echo one; echo two >&2; echo three"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.output, "one\ntwo\nthree\n");
+    EXPECT_EQ(run.errors, "");
+}
+
 TEST(Programs, HungProgramIsKilled) {
     const ProgramRun run = run_capturing("sleep", {"30"}, "", 200);
     EXPECT_TRUE(run.hung);
