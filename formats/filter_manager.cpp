@@ -79,12 +79,7 @@ FilterManager::FilterManager(const char* libraryFolder, bool useBuiltInTable)
     }
     if (useBuiltInTable) {
         for (const BuiltInFormat& format : BuiltInFormatTable()) {
-            // The table's texts are literals, so they end in a zero byte.
-            FilterFormatDesc* entry = MakeFilterFormatDesc(
-                static_cast<std::int32_t>(format.formatId), format.signatureWindow,
-                format.signatureLength, format.signature.data(), format.extensions.data(),
-                format.description.data(), format.library.data());
-            entry->weakSignature = format.weakSignature ? 1 : 0;
+            FilterFormatDesc* entry = MakeFormatEntry(format, MakeFilterFormatDesc);
             entry->notLoaded = 1;
             table_.append(entry);
         }

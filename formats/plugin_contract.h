@@ -8,6 +8,7 @@
 #include "foundation/gen_array.h"
 #include "foundation/gen_array_ptr.h"
 #include "foundation/gen_string.h"
+#include "formats/format_ids.h"
 #include "imaging/image_buffer.h"
 #include "imaging/pixel_types.h"
 #include "imaging/progress.h"
@@ -48,9 +49,6 @@ inline bool FormatHas(std::int32_t formatId, std::uint32_t property) {
     return (static_cast<std::uint32_t>(formatId) & property) != 0;
 }
 
-inline constexpr std::int32_t kFormatIdBMP = 0x00000002;
-inline constexpr std::int32_t kFormatIdClipboard = 0x1000001F;
-
 // ---- option and information records -----------------------------------------------------
 
 // Common base of the option records handed to a load or save and of the information
@@ -80,7 +78,7 @@ class BaseFormatDesc {
 // The converter's option record for BMP (identifier 2) and clipboard-file output.
 class BMPSave : public BaseFormatDesc {
   public:
-    explicit BMPSave(std::int32_t id = kFormatIdBMP) : BaseFormatDesc(id) {}
+    explicit BMPSave(std::int32_t id = format_id::kBmp) : BaseFormatDesc(id) {}
 };
 
 // The information record a query returns; made by the library, destroyed by the

@@ -188,10 +188,10 @@ TEST_F(FormatsManagerTest, QueryAfterLoadOfTheSameFileReadsItsHeadOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        WriteFile("a.pic", kPngHead);
+        write_file("a.pic", kPngHead);
         EXPECT_EQ(Load(manager, path).record, "qpng LoadImageData 20000010 pixels");
         c.between();
-        WriteFile("a.pic", kBmpHead);
+        write_file("a.pic", kBmpHead);
         EXPECT_EQ(query(path), c.record);
         EXPECT_EQ(query(path), "qbmp GetFileInfo 00000002");  // read anew
     }

@@ -30,7 +30,7 @@ bool SignatureMatches(const glib::BuiltInFormat& format, const Head& head) {
 
 const glib::BuiltInFormat* FindFormat(std::uint32_t formatId) {
     for (const glib::BuiltInFormat& format : glib::BuiltInFormatTable()) {
-        if (format.formatId == formatId) return &format;
+        if (static_cast<std::uint32_t>(format.formatId) == formatId) return &format;
     }
     return nullptr;
 }
@@ -86,7 +86,7 @@ TEST(FormatsBuiltInTable, ZeroBytesMatchOnlyTheCatchAll) {
     std::vector<std::uint32_t> matching;
     for (const glib::BuiltInFormat& format : glib::BuiltInFormatTable()) {
         if (format.signatureLength != 0 && SignatureMatches(format, zeros)) {
-            matching.push_back(format.formatId);
+            matching.push_back(static_cast<std::uint32_t>(format.formatId));
         }
     }
     EXPECT_EQ(matching, std::vector<std::uint32_t>{0x00000020});

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "formats/format_table.h"
 #include "formats/plugin_contract.h"
 #include "host/host.h"
 #include "plugins/qbmp/bmp_decoder.h"
@@ -20,7 +21,7 @@ using plugin_support::PictureFacts;
 using plugin_support::SourceBytes;
 
 bool Serves(std::int32_t formatId) {
-    return formatId == glib::kFormatIdBMP || formatId == glib::kFormatIdClipboard;
+    return formatId == glib::format_id::kBmp || formatId == glib::format_id::kClipboard;
 }
 
 // No BMP or clipboard file is longer; a longer source read whole is refused.
@@ -111,9 +112,9 @@ glib::ResultCode Load(const SourceBytes& source, glib::ImageDataExchange& exchan
 }
 
 constexpr plugin_support::ServedFormat kServed[] = {
-    {glib::kFormatIdBMP, "BMP - Windows Bitmap", ReadFacts<ReadBmpPicture>, Load<ReadBmpPicture>,
+    {glib::format_id::kBmp, "BMP - Windows Bitmap", ReadFacts<ReadBmpPicture>, Load<ReadBmpPicture>,
      kBmpFactsBytes},
-    {glib::kFormatIdClipboard, "CLP - Windows Clipboard File", ReadFacts<ReadClipboardPicture>,
+    {glib::format_id::kClipboard, "CLP - Windows Clipboard File", ReadFacts<ReadClipboardPicture>,
      Load<ReadClipboardPicture>},
 };
 
@@ -143,7 +144,7 @@ glib::ResultCode Save(const char* path, glib::ImageDataExchange& exchange,
                                                    options.greyFlag != 0, reduction, bytes);
         encoded != glib::RCOK)
         return encoded;
-    if (options.formatId == glib::kFormatIdClipboard) bytes = ClipboardFileFromBmp(bytes);
+    if (options.formatId == glib::format_id::kClipboard) bytes = ClipboardFileFromBmp(bytes);
     return WriteTarget(path, exchange, bytes);
 }
 
@@ -154,11 +155,7 @@ extern "C" {
 
 void GetFilterInfo(glib::MakeFilterFormatDescFn makeEntry,
                    gen::array_ptr<glib::FilterFormatDesc>* table) {
-    using plugin_support::RegisterFormat;
-    RegisterFormat(makeEntry, table, glib::kFormatIdBMP, 2, -1, "BM", "bmp\ndib\nrle",
-                   "|BMP - Windows Bitmap|*.bmp;*.dib", "qbmp");
-    RegisterFormat(makeEntry, table, glib::kFormatIdClipboard, 2, -1, "P\xC3", "clp",
-                   "|CLP - Windows Clipboard File|*.clp", "qbmp");
+    glib::RegisterLibraryFormats("qbmp", makeEntry, table);
 }
 
 glib::ResultCode GetFileInfo(const char* path, glib::ImageDataExchange* exchange,

@@ -1,14 +1,13 @@
 // The exports of the GIF library.
+#include "formats/format_table.h"
 #include "formats/plugin_contract.h"
 #include "plugins/qgif/gif_decoder.h"
 #include "plugins/support/library_frame.h"
 
 namespace {
 
-constexpr std::int32_t kFormatIdGif = 0x30000003;
-
 constexpr plugin_support::ServedFormat kServed[] = {
-    {kFormatIdGif, "GIF - Compuserve GIF", qgif::ReadGifFacts, qgif::DecodeGif},
+    {glib::format_id::kGif, "GIF - Compuserve GIF", qgif::ReadGifFacts, qgif::DecodeGif},
 };
 
 }  // namespace
@@ -17,8 +16,7 @@ extern "C" {
 
 void GetFilterInfo(glib::MakeFilterFormatDescFn makeEntry,
                    gen::array_ptr<glib::FilterFormatDesc>* table) {
-    plugin_support::RegisterFormat(makeEntry, table, kFormatIdGif, 6, -1, "GIF8{7,9}a", "gif",
-                                   "|GIF - Compuserve GIF|*.gif", "qgif");
+    glib::RegisterLibraryFormats("qgif", makeEntry, table);
 }
 
 glib::ResultCode GetFileInfo(const char* path, glib::ImageDataExchange* exchange,

@@ -2,6 +2,7 @@
 // reader of the format the converter chose.
 #include <memory>
 
+#include "formats/format_table.h"
 #include "formats/plugin_contract.h"
 #include "foundation/vmem_stream.h"
 #include "foundation/vstdio_file_stream.h"
@@ -21,14 +22,14 @@ struct Format {
 };
 
 constexpr Format kFormats[] = {
-    {19, "GEM Bit image", ReadGemHeader, LoadGem},
-    {20, "Amiga Interchange File Format", ReadIffHeader, LoadIff},
-    {21, "SUN Raster File", ReadSunHeader, LoadSun},
-    {22, "Silicon Graphics Image", ReadSgiHeader, LoadSgi},
-    {23, "X11 bitmap", ReadXbmHeader, LoadXbm},
-    {24, "X11 pixmap", ReadXpmHeader, LoadXpm},
-    {28, "Utah Raster", ReadUtahRleHeader, LoadUtahRle},
-    {32, "CUT Dr. Halo", ReadCutHeader, LoadCut},
+    {format_id::kGemImg, "GEM Bit image", ReadGemHeader, LoadGem},
+    {format_id::kIff, "Amiga Interchange File Format", ReadIffHeader, LoadIff},
+    {format_id::kSunRaster, "SUN Raster File", ReadSunHeader, LoadSun},
+    {format_id::kSgi, "Silicon Graphics Image", ReadSgiHeader, LoadSgi},
+    {format_id::kXbm, "X11 bitmap", ReadXbmHeader, LoadXbm},
+    {format_id::kXpm, "X11 pixmap", ReadXpmHeader, LoadXpm},
+    {format_id::kUtahRle, "Utah Raster", ReadUtahRleHeader, LoadUtahRle},
+    {format_id::kCut, "CUT Dr. Halo", ReadCutHeader, LoadCut},
 };
 
 const Format* FindFormat(std::int32_t id) {
@@ -53,34 +54,7 @@ extern "C" {
 
 void GetFilterInfo(glib::MakeFilterFormatDescFn makeEntry,
                    gen::array_ptr<glib::FilterFormatDesc>* table) {
-    if (makeEntry == nullptr || table == nullptr) return;
-    struct Entry {
-        std::int32_t id;
-        std::int32_t window;
-        std::int32_t length;  // -1: zero-terminated
-        const char* signature;
-        const char* extensions;
-        const char* description;
-        bool weak;
-    };
-    static constexpr Entry kEntries[] = {
-        {19, 2, 2, "\x00\x01", "img\ngem", "|IMG - GEM Bit image|*.img;*.gem", true},
-        {20, 4, -1, "FORM", "iff\nlbm", "|IFF - Amiga Interchange File Format|*.iff;*.lbm", false},
-        {21, 4, -1, "\x59\xA6\x6A\x95", "ras\nsun", "|SUN - SUN Raster File|*.ras;*.sun", false},
-        {22, 2, -1, "\x01\xDA", "sgi\nrgb", "|SGI - Silicon Graphics Image|*.sgi;*.rgb", false},
-        {23, 7, -1, "#define", "xbm", "|X11 bitmap|*.xbm", false},
-        {24, 9, -1, "/* XPM */", "xpm", "|X11 pixmap|*.xpm", false},
-        {28, 2, -1, "\x52\xCC", "rle", "|RLE - Utah Raster|*.rle", false},
-        {32, 2, 2, "*9", "cut", "|CUT - Dr. Halo|*.cut", true},
-    };
-    for (const Entry& entry : kEntries) {
-        glib::FilterFormatDesc* made = makeEntry(entry.id, entry.window, entry.length,
-                                                 entry.signature, entry.extensions,
-                                                 entry.description, "qimg");
-        if (made == nullptr) continue;
-        if (entry.weak) made->weakSignature = 1;
-        table->append(made);
-    }
+    glib::RegisterLibraryFormats("qimg", makeEntry, table);
 }
 
 glib::ResultCode GetFileInfo(const char* path, glib::ImageDataExchange* exchange,

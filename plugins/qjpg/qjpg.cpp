@@ -1,14 +1,13 @@
 // The exports of the JPEG library.
+#include "formats/format_table.h"
 #include "formats/plugin_contract.h"
 #include "plugins/qjpg/jpeg_decoder.h"
 #include "plugins/support/library_frame.h"
 
 namespace {
 
-constexpr std::int32_t kFormatIdJpeg = 0x00000004;
-
 constexpr plugin_support::ServedFormat kServed[] = {
-    {kFormatIdJpeg, "JPG - JPEG File Format", qjpg::ReadJpegFacts, qjpg::DecodeJpeg},
+    {glib::format_id::kJpeg, "JPG - JPEG File Format", qjpg::ReadJpegFacts, qjpg::DecodeJpeg},
 };
 
 }  // namespace
@@ -17,9 +16,7 @@ extern "C" {
 
 void GetFilterInfo(glib::MakeFilterFormatDescFn makeEntry,
                    gen::array_ptr<glib::FilterFormatDesc>* table) {
-    plugin_support::RegisterFormat(makeEntry, table, kFormatIdJpeg, 3, -1, "\xFF\xD8\xFF",
-                                   "jpg\njpeg\njpe\njfif\nthm",
-                                   "|JPG - JPEG File Format|*.jpg;*.jpeg", "qjpg");
+    glib::RegisterLibraryFormats("qjpg", makeEntry, table);
 }
 
 glib::ResultCode GetFileInfo(const char* path, glib::ImageDataExchange* exchange,

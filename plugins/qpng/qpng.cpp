@@ -1,14 +1,13 @@
 // The exports of the PNG library.
+#include "formats/format_table.h"
 #include "formats/plugin_contract.h"
 #include "plugins/qpng/png_decoder.h"
 #include "plugins/support/library_frame.h"
 
 namespace {
 
-constexpr std::int32_t kFormatIdPng = 0x20000010;
-
 constexpr plugin_support::ServedFormat kServed[] = {
-    {kFormatIdPng, "PNG - Portable Network Graphic", qpng::ReadPngFacts, qpng::DecodePng},
+    {glib::format_id::kPng, "PNG - Portable Network Graphic", qpng::ReadPngFacts, qpng::DecodePng},
 };
 
 }  // namespace
@@ -17,8 +16,7 @@ extern "C" {
 
 void GetFilterInfo(glib::MakeFilterFormatDescFn makeEntry,
                    gen::array_ptr<glib::FilterFormatDesc>* table) {
-    plugin_support::RegisterFormat(makeEntry, table, kFormatIdPng, 8, -1, "\x89PNG\x0D\x0A\x1A\x0A",
-                                   "png", "|PNG - Portable Network Graphic|*.png", "qpng");
+    glib::RegisterLibraryFormats("qpng", makeEntry, table);
 }
 
 glib::ResultCode GetFileInfo(const char* path, glib::ImageDataExchange* exchange,

@@ -1,14 +1,13 @@
 // The exports of the TIFF library.
+#include "formats/format_table.h"
 #include "formats/plugin_contract.h"
 #include "plugins/qtif/tiff_decoder.h"
 #include "plugins/support/library_frame.h"
 
 namespace {
 
-constexpr std::int32_t kFormatIdTiff = 0x3000000E;
-
 constexpr plugin_support::ServedFormat kServed[] = {
-    {kFormatIdTiff, "TIF - Tagged Image File Format", qtif::ReadTiffFacts, qtif::DecodeTiff},
+    {glib::format_id::kTiff, "TIF - Tagged Image File Format", qtif::ReadTiffFacts, qtif::DecodeTiff},
 };
 
 }  // namespace
@@ -17,9 +16,7 @@ extern "C" {
 
 void GetFilterInfo(glib::MakeFilterFormatDescFn makeEntry,
                    gen::array_ptr<glib::FilterFormatDesc>* table) {
-    plugin_support::RegisterFormat(makeEntry, table, kFormatIdTiff, 4, 13, "{II\\*\0,MM\0\\*}",
-                                   "tif\ntiff", "|TIF - Tagged Image File Format|*.tif;*.tiff",
-                                   "qtif");
+    glib::RegisterLibraryFormats("qtif", makeEntry, table);
 }
 
 glib::ResultCode GetFileInfo(const char* path, glib::ImageDataExchange* exchange,

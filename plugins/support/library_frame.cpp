@@ -39,17 +39,4 @@ glib::ResultCode LoadServedFormat(std::span<const ServedFormat> formats, const c
     return format->load(source, *exchange);
 }
 
-void RegisterFormat(glib::MakeFilterFormatDescFn makeEntry,
-                    gen::array_ptr<glib::FilterFormatDesc>* table, std::int32_t formatId,
-                    std::int32_t signatureWindow, std::int32_t signatureLength,
-                    const char* signature, const char* extensions, const char* description,
-                    const char* library, bool weakSignature) {
-    if (makeEntry == nullptr || table == nullptr) return;
-    glib::FilterFormatDesc* entry = makeEntry(formatId, signatureWindow, signatureLength,
-                                              signature, extensions, description, library);
-    if (entry == nullptr) return;
-    entry->weakSignature = weakSignature ? 1 : 0;
-    table->append(entry);
-}
-
 }  // namespace plugin_support

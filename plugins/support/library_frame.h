@@ -30,11 +30,4 @@ glib::ResultCode QueryServedFormat(std::span<const ServedFormat> formats, const 
 glib::ResultCode LoadServedFormat(std::span<const ServedFormat> formats, const char* path,
                                   glib::ImageDataExchange* exchange);
 
-// Appends an entry made by the converter's entry maker to its table.
-void RegisterFormat(glib::MakeFilterFormatDescFn makeEntry,
-                    gen::array_ptr<glib::FilterFormatDesc>* table, std::int32_t formatId,
-                    std::int32_t signatureWindow, std::int32_t signatureLength,
-                    const char* signature, const char* extensions, const char* description,
-                    const char* library, bool weakSignature = false);
-
 }  // namespace plugin_support

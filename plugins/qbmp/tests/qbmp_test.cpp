@@ -48,7 +48,7 @@ struct LoadCall {
     ImageDataExchange exchange;
     ResultCode result;
 
-    explicit LoadCall(const std::string& windowsPath, std::int32_t formatId = kFormatIdBMP,
+    explicit LoadCall(const std::string& windowsPath, std::int32_t formatId = format_id::kBmp,
                       const std::vector<std::uint8_t>* memory = nullptr) {
         exchange.formatId = formatId;
         exchange.allocPixels = &AllocPixels;
@@ -209,7 +209,7 @@ TEST_F(QbmpTest, ReadsTheBmpFilesImageMagickWrites) {
         EXPECT_TRUE(SamePicture(PagePixels(load.Page()), theirs, c.fileBits == 16 ? 1 : 0));
 
         ImageDataExchange query;
-        query.formatId = kFormatIdBMP;
+        query.formatId = format_id::kBmp;
         ImageInfo* info = nullptr;
         EXPECT_EQ(Qbmp().getFileInfo(TempDrive::WindowsPath(file).c_str(), &query, &info), RCOK);
         ASSERT_NE(info, nullptr);
@@ -317,7 +317,7 @@ TEST_F(QbmpTest, LyingHeadersGiveBadImageAndNoPage) {
 TEST_F(QbmpTest, QueryOfABadHeaderStillHandsBackADefaultRecord) {
     const std::string path = Write("bad.bmp", {'B', 'M', 0, 0});
     ImageDataExchange query;
-    query.formatId = kFormatIdBMP;
+    query.formatId = format_id::kBmp;
     ImageInfo* info = nullptr;
     EXPECT_EQ(Qbmp().getFileInfo(path.c_str(), &query, &info), BADI);
     ASSERT_NE(info, nullptr);
@@ -331,7 +331,7 @@ TEST_F(QbmpTest, AnswersMissingFilesAndForeignFormats) {
     EXPECT_EQ(LoadCall(TempDrive::WindowsPath("absent.bmp")).result, MISS);
     const std::string path = Write("a.bmp", HandMadeBmp(1, 1, 24, 0, 0, {1, 2, 3, 0}));
     EXPECT_EQ(LoadCall(path, 3).result, NSUP);
-    EXPECT_EQ(LoadCall(path, kFormatIdClipboard).result, BADI);  // a BMP is no clipboard file
+    EXPECT_EQ(LoadCall(path, format_id::kClipboard).result, BADI);  // a BMP is no clipboard file
 
     ImageDataExchange query;
     query.formatId = 0x20000010;
@@ -362,7 +362,7 @@ TEST_F(QbmpTest, ReportsRowsOfLargePicturesAndStopsOnRequest) {
         ProgressLog log;
         log.stopAt = c.stopAt;
         ImageDataExchange exchange;
-        exchange.formatId = kFormatIdBMP;
+        exchange.formatId = format_id::kBmp;
         exchange.allocPixels = &AllocPixels;
         exchange.freePixels = &FreePixels;
         exchange.progress = &ProgressLog::Record;
@@ -380,7 +380,7 @@ TEST_F(QbmpTest, ReportsRowsOfLargePicturesAndStopsOnRequest) {
 
 TEST_F(QbmpTest, LoadsFromAMemorySource) {
     const std::vector<std::uint8_t> file = HandMadeBmp(1, 1, 24, 0, 0, {1, 2, 3, 0});
-    LoadCall load(TempDrive::WindowsPath("not-read.bmp"), kFormatIdBMP, &file);
+    LoadCall load(TempDrive::WindowsPath("not-read.bmp"), format_id::kBmp, &file);
     ASSERT_EQ(load.result, RCOK);
     EXPECT_EQ(PagePixels(load.Page())[0], (RGB32{1, 2, 3, 255}));
 }
@@ -429,7 +429,7 @@ struct SaveCall {
     ResultCode result = IERR;
 
     SaveCall(std::unique_ptr<ImageDataExchange::Page> page, const std::string& windowsPath,
-             std::uint32_t depth, bool grey = false, std::int32_t formatId = kFormatIdBMP,
+             std::uint32_t depth, bool grey = false, std::int32_t formatId = format_id::kBmp,
              std::int32_t quantizeValue = 0, bool dither = false) {
         exchange.allocPixels = &AllocPixels;
         exchange.freePixels = &FreePixels;
@@ -569,7 +569,7 @@ TEST_F(QbmpTest, ColourPagesReachEightBitsOrFewerThroughTheColourReduction) {
         SCOPED_TRACE(::testing::Message() << c.depth << " bits, quantize " << c.quantize
                                           << (c.dither ? ", dithered" : ""));
         SaveCall save(TrueColourPage(original), TempDrive::WindowsPath("c.bmp"), c.depth, false,
-                      kFormatIdBMP, c.quantize, c.dither);
+                      format_id::kBmp, c.quantize, c.dither);
         ASSERT_EQ(save.result, RCOK);
         const std::vector<std::uint8_t> file = testing::ReadBytes(drive_.HostPath("c.bmp"));
         EXPECT_EQ(FileWord(file, 28, 2), c.depth);
@@ -635,7 +635,7 @@ TEST_F(QbmpTest, ClipboardFilesCarryTheBitmapBothWays) {
         const std::vector<RGB32> expected = PagePixels(*c.page);
         const int width = c.page->width;
         ASSERT_EQ(SaveCall(std::move(c.page), TempDrive::WindowsPath("x.clp"), c.depth, false,
-                           kFormatIdClipboard).result,
+                           format_id::kClipboard).result,
                   RCOK);
         const std::vector<std::uint8_t> file = testing::ReadBytes(drive_.HostPath("x.clp"));
         EXPECT_EQ(FileWord(file, 0, 2), 0xC350u);  // "P" 0xC3, the table's signature
@@ -645,7 +645,7 @@ TEST_F(QbmpTest, ClipboardFilesCarryTheBitmapBothWays) {
         EXPECT_EQ(FileWord(file, 6, 4), file.size() - 93);
         EXPECT_EQ(FileWord(file, 93, 4), 40u);     // its header starts the data
 
-        LoadCall load(TempDrive::WindowsPath("x.clp"), kFormatIdClipboard);
+        LoadCall load(TempDrive::WindowsPath("x.clp"), format_id::kClipboard);
         ASSERT_EQ(load.result, RCOK);
         EXPECT_EQ(load.Page().width, width);
         const std::vector<RGB32> loaded = PagePixels(load.Page());
@@ -658,7 +658,7 @@ TEST_F(QbmpTest, ClipboardFilesCarryTheBitmapBothWays) {
         }
 
         ImageDataExchange query;
-        query.formatId = kFormatIdClipboard;
+        query.formatId = format_id::kClipboard;
         ImageInfo* info = nullptr;
         EXPECT_EQ(Qbmp().getFileInfo(TempDrive::WindowsPath("x.clp").c_str(), &query, &info), RCOK);
         ASSERT_NE(info, nullptr);
@@ -674,7 +674,7 @@ TEST_F(QbmpTest, ClipboardFilesCarryTheBitmapBothWays) {
     std::vector<std::uint8_t> beyond = testing::ReadBytes(drive_.HostPath("x.clp"));
     beyond[10] = 0xFF;
     for (const auto& file : {noBitmap.data, beyond}) {
-        LoadCall load("", kFormatIdClipboard, &file);
+        LoadCall load("", format_id::kClipboard, &file);
         EXPECT_EQ(load.result, BADI);
         EXPECT_EQ(load.exchange.pages.size(), 0u);
     }
@@ -698,16 +698,16 @@ TEST_F(QbmpTest, DamagedFilesGiveAResultCodeAndNeverAStrayPage) {
     // load must end with a code, and only a successful one may leave a page.
     struct Original { std::int32_t formatId; std::vector<std::uint8_t> bytes; };
     std::vector<Original> originals{
-        {kFormatIdBMP, HandMadeBmp(4, 2, 8, 1, 16, {0, 3, 5, 5, 5, 0, 1, 9, 0, 0, 0, 2, 2, 0, 2, 7, 0, 1})},
-        {kFormatIdBMP, HandMadeBmp(4, 2, 4, 2, 16, {4, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 0, 0, 1})},
-        {kFormatIdBMP, HandMadeBmp(3, 2, 24, 0, 0, std::vector<std::uint8_t>(24, 0x5A))},
-        {kFormatIdBMP, HandMadeBmp(2, 2, 16, 3, 0, std::vector<std::uint8_t>(8, 0xA5), {0xF800, 0x07E0, 0x001F})},
-        {kFormatIdBMP, HandMadeBmp(5, 3, 1, 0, 2, std::vector<std::uint8_t>(12, 0x81))},
+        {format_id::kBmp, HandMadeBmp(4, 2, 8, 1, 16, {0, 3, 5, 5, 5, 0, 1, 9, 0, 0, 0, 2, 2, 0, 2, 7, 0, 1})},
+        {format_id::kBmp, HandMadeBmp(4, 2, 4, 2, 16, {4, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 0, 0, 1})},
+        {format_id::kBmp, HandMadeBmp(3, 2, 24, 0, 0, std::vector<std::uint8_t>(24, 0x5A))},
+        {format_id::kBmp, HandMadeBmp(2, 2, 16, 3, 0, std::vector<std::uint8_t>(8, 0xA5), {0xF800, 0x07E0, 0x001F})},
+        {format_id::kBmp, HandMadeBmp(5, 3, 1, 0, 2, std::vector<std::uint8_t>(12, 0x81))},
     };
     ASSERT_EQ(SaveCall(IndexedPage(3, 2, 4, {0, 1, 2, 2, 1, 0}, {{1, 2, 3, 255}, {4, 5, 6, 255}, {7, 8, 9, 255}}),
-                       TempDrive::WindowsPath("x.clp"), 4, false, kFormatIdClipboard).result,
+                       TempDrive::WindowsPath("x.clp"), 4, false, format_id::kClipboard).result,
               RCOK);
-    originals.push_back({kFormatIdClipboard, testing::ReadBytes(drive_.HostPath("x.clp"))});
+    originals.push_back({format_id::kClipboard, testing::ReadBytes(drive_.HostPath("x.clp"))});
     std::uint32_t random = 12345;
     auto next = [&random] { return random = random * 1103515245u + 12345u; };
     int loaded = 0, refused = 0;

@@ -55,8 +55,8 @@ TEST(QimgFrame, RegistersTheEightEntriesInOrder) {
         {20, 4, "FORM", "iff\nlbm", "|IFF - Amiga Interchange File Format|*.iff;*.lbm", false},
         {21, 4, "\x59\xA6\x6A\x95", "ras\nsun", "|SUN - SUN Raster File|*.ras;*.sun", false},
         {22, 2, "\x01\xDA", "sgi\nrgb", "|SGI - Silicon Graphics Image|*.sgi;*.rgb", false},
-        {23, 7, "#define", "xbm", "|X11 bitmap|*.xbm", false},
-        {24, 9, "/* XPM */", "xpm", "|X11 pixmap|*.xpm", false},
+        {23, 7, "\\#define", "xbm", "|X11 bitmap|*.xbm", false},
+        {24, 9, "/\\* XPM \\*/", "xpm", "|X11 pixmap|*.xpm", false},
         {28, 2, "\x52\xCC", "rle", "|RLE - Utah Raster|*.rle", false},
         {32, 2, "*9", "cut", "|CUT - Dr. Halo|*.cut", true},
     };

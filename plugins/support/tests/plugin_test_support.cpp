@@ -173,7 +173,7 @@ void ExpectEntriesAsBuiltInTable(const BoundLibrary& library, const std::string&
         SCOPED_TRACE(format.description);
         ASSERT_LT(index, table.size());
         const glib::FilterFormatDesc& entry = *table[index++];
-        EXPECT_EQ(static_cast<std::uint32_t>(entry.formatId), format.formatId);
+        EXPECT_EQ(entry.formatId, format.formatId);
         EXPECT_EQ(entry.signatureWindow, format.signatureWindow);
         const std::size_t length = format.signatureLength == -1
                                        ? std::string_view(format.signature.data()).size()
