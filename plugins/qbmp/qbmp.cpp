@@ -1,18 +1,16 @@
-// The exports of the BMP library: its format entries, queries, loads and saves.
+// The BMP library: its formats, queries, loads and saves.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
-#include "formats/format_table.h"
 #include "formats/plugin_contract.h"
 #include "host/host.h"
 #include "plugins/qbmp/bmp_decoder.h"
 #include "plugins/qbmp/bmp_encoder.h"
 #include "plugins/qbmp/bmp_header.h"
 #include "plugins/qbmp/clipboard_file.h"
-#include "plugins/support/library_frame.h"
+#include "plugins/support/library_exports.h"
 
 namespace qbmp {
 namespace {
@@ -118,19 +116,9 @@ constexpr plugin_support::ServedFormat kServed[] = {
      Load<ReadClipboardPicture>},
 };
 
-// Runs the body of an export; memory that runs out ends it with OMEM instead of an
-// exception crossing into the converter.
-template <typename Body>
-glib::ResultCode Guarded(Body body) {
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-        return glib::OMEM;
-    }
-}
-
 glib::ResultCode Save(const char* path, glib::ImageDataExchange& exchange,
                       const glib::BaseFormatDesc& options) {
+    if (!Serves(options.formatId)) return glib::NSUP;
     // A single-picture file takes the first page.
     if (exchange.pages.empty() || exchange.pages[0] == nullptr) return glib::IERR;
     std::vector<std::uint8_t> bytes;
@@ -151,30 +139,5 @@ glib::ResultCode Save(const char* path, glib::ImageDataExchange& exchange,
 }  // namespace
 }  // namespace qbmp
 
-extern "C" {
-
-void GetFilterInfo(glib::MakeFilterFormatDescFn makeEntry,
-                   gen::array_ptr<glib::FilterFormatDesc>* table) {
-    glib::RegisterLibraryFormats("qbmp", makeEntry, table);
-}
-
-glib::ResultCode GetFileInfo(const char* path, glib::ImageDataExchange* exchange,
-                             glib::ImageInfo** out) {
-    return qbmp::Guarded(
-        [&] { return plugin_support::QueryServedFormat(qbmp::kServed, path, exchange, out); });
-}
-
-glib::ResultCode LoadImageData(const char* path, glib::ImageDataExchange* exchange,
-                               glib::BaseFormatDesc*) {
-    return qbmp::Guarded(
-        [&] { return plugin_support::LoadServedFormat(qbmp::kServed, path, exchange); });
-}
-
-glib::ResultCode SaveImageData(const char* path, glib::ImageDataExchange* exchange,
-                               glib::BaseFormatDesc* options) {
-    if (exchange == nullptr || options == nullptr || !qbmp::Serves(options->formatId))
-        return glib::NSUP;
-    return qbmp::Guarded([&] { return qbmp::Save(path, *exchange, *options); });
-}
-
-}  // extern "C"
+const plugin_support::FormatLibrary plugin_support::kThisLibrary{"qbmp", qbmp::kServed, nullptr, nullptr,
+                                                                 qbmp::Save};

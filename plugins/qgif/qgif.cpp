@@ -1,8 +1,6 @@
-// The exports of the GIF library.
-#include "formats/format_table.h"
-#include "formats/plugin_contract.h"
+// The GIF library: the formats it serves and their readers (the exports are shared).
 #include "plugins/qgif/gif_decoder.h"
-#include "plugins/support/library_frame.h"
+#include "plugins/support/library_exports.h"
 
 namespace {
 
@@ -12,21 +10,4 @@ constexpr plugin_support::ServedFormat kServed[] = {
 
 }  // namespace
 
-extern "C" {
-
-void GetFilterInfo(glib::MakeFilterFormatDescFn makeEntry,
-                   gen::array_ptr<glib::FilterFormatDesc>* table) {
-    glib::RegisterLibraryFormats("qgif", makeEntry, table);
-}
-
-glib::ResultCode GetFileInfo(const char* path, glib::ImageDataExchange* exchange,
-                             glib::ImageInfo** out) {
-    return plugin_support::QueryServedFormat(kServed, path, exchange, out);
-}
-
-glib::ResultCode LoadImageData(const char* path, glib::ImageDataExchange* exchange,
-                               glib::BaseFormatDesc*) {
-    return plugin_support::LoadServedFormat(kServed, path, exchange);
-}
-
-}  // extern "C"
+const plugin_support::FormatLibrary plugin_support::kThisLibrary{"qgif", kServed};

@@ -78,7 +78,7 @@ ResultCode LoadCut(VStream& stream, ImageDataExchange& exchange) {
     for (int y = 0; y < header.height; ++y)
         std::memcpy(block.Row(y), work.Row(0) + y * width, width);
     RGB32 grey[256];
-    FillGreyRamp(grey);
+    plugin_support::FillGreyPalette(grey, 256);
     DeliverPage(exchange, block, 8, grey);
     return RCOK;
 }

@@ -1,12 +1,12 @@
-// The exports of qimg: its eight format entries, and queries and loads routed to the
-// reader of the format the converter chose.
+// qimg: its eight formats, and queries and loads routed to the reader of the format
+// the converter chose.
 #include <memory>
 
-#include "formats/format_table.h"
 #include "formats/plugin_contract.h"
 #include "foundation/vmem_stream.h"
 #include "foundation/vstdio_file_stream.h"
 #include "plugins/qimg/readers.h"
+#include "plugins/support/library_exports.h"
 
 namespace glib::qimg {
 namespace {
@@ -47,42 +47,33 @@ std::unique_ptr<VStream> OpenSource(const char* path, const ImageDataExchange& e
     return file;
 }
 
-}  // namespace
-}  // namespace glib::qimg
-
-extern "C" {
-
-void GetFilterInfo(glib::MakeFilterFormatDescFn makeEntry,
-                   gen::array_ptr<glib::FilterFormatDesc>* table) {
-    glib::RegisterLibraryFormats("qimg", makeEntry, table);
-}
-
-glib::ResultCode GetFileInfo(const char* path, glib::ImageDataExchange* exchange,
-                             glib::ImageInfo** out) {
-    if (exchange == nullptr || out == nullptr) return glib::NSUP;
-    const glib::qimg::Format* format = glib::qimg::FindFormat(exchange->formatId);
-    if (format == nullptr) return glib::NSUP;
-    const std::unique_ptr<VStream> stream = glib::qimg::OpenSource(path, *exchange);
-    if (stream->IsNotOpen()) return glib::MISS;
-    auto* info = new glib::IMGInfo;
+ResultCode Query(const char* path, ImageDataExchange& exchange, ImageInfo** out) {
+    const Format* format = FindFormat(exchange.formatId);
+    if (format == nullptr) return NSUP;
+    const std::unique_ptr<VStream> stream = OpenSource(path, exchange);
+    if (stream->IsNotOpen()) return MISS;
+    auto* info = new IMGInfo;
     *out = info;
-    const glib::ResultCode result = format->readHeader(*stream, *info);
-    if (result != glib::RCOK) return result;
+    const ResultCode result = format->readHeader(*stream, *info);
+    if (result != RCOK) return result;
     info->formatId = format->id;
     info->fileSize = static_cast<std::uint32_t>(stream->Length());
     info->fileTime = stream->ModTime();
     info->SetFormatName(format->readableName);
-    return glib::RCOK;
+    return RCOK;
 }
 
-glib::ResultCode LoadImageData(const char* path, glib::ImageDataExchange* exchange,
-                               glib::BaseFormatDesc*) {
-    if (exchange == nullptr) return glib::NSUP;
-    const glib::qimg::Format* format = glib::qimg::FindFormat(exchange->formatId);
-    if (format == nullptr) return glib::NSUP;
-    const std::unique_ptr<VStream> stream = glib::qimg::OpenSource(path, *exchange);
-    if (stream->IsNotOpen()) return glib::MISS;
-    return format->load(*stream, *exchange);
+ResultCode Load(const char* path, ImageDataExchange& exchange) {
+    const Format* format = FindFormat(exchange.formatId);
+    if (format == nullptr) return NSUP;
+    const std::unique_ptr<VStream> stream = OpenSource(path, exchange);
+    if (stream->IsNotOpen()) return MISS;
+    return format->load(*stream, exchange);
 }
 
-}  // extern "C"
+}  // namespace
+}  // namespace glib::qimg
+
+// qimg reads through its stream, so it answers queries and loads itself.
+const plugin_support::FormatLibrary plugin_support::kThisLibrary{"qimg", {}, glib::qimg::Query,
+                                                                 glib::qimg::Load};

@@ -108,11 +108,6 @@ std::size_t CheckedBytes(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
     return static_cast<std::size_t>(product);
 }
 
-std::uint64_t Expanded(std::uint64_t bytes, std::uint64_t factor) {
-    std::uint64_t product = 0;
-    return __builtin_mul_overflow(bytes, factor, &product) ? UINT64_MAX : product;
-}
-
 ResultCode CheckBlockBacked(std::uint64_t width, std::uint64_t height, int bits,
                             std::uint64_t neededBytes, std::uint64_t fillableBytes) {
     if (width == 0 || height == 0 || width > kMaxBufferBytes || height > kMaxBufferBytes)
@@ -121,20 +116,12 @@ ResultCode CheckBlockBacked(std::uint64_t width, std::uint64_t height, int bits,
         CheckedBytes(AlignedRowBytes(static_cast<int>(width), bits), height);
     if (blockBytes == 0) return OMEM;
     // Rows that take no data (no planes, no channels) are filled by nothing.
-    if (blockBytes <= kUnbackedBlockBytes || (neededBytes != 0 && neededBytes <= fillableBytes))
-        return RCOK;
+    if (plugin_support::PageBackedByData(blockBytes, neededBytes, fillableBytes)) return RCOK;
     return BADI;
 }
 
 WorkBuffer MakeWorkBuffer(std::size_t bytes) {
     return WorkBuffer(new (std::nothrow) std::uint8_t[std::max<std::size_t>(bytes, 1)]());
-}
-
-void FillGreyRamp(RGB32* palette) {
-    for (int i = 0; i < 256; ++i) {
-        const auto level = static_cast<std::uint8_t>(i);
-        palette[i] = RGB32{level, level, level, 255};
-    }
 }
 
 PixelBlock::PixelBlock(ImageDataExchange& exchange, std::uint64_t width, std::uint64_t height,

@@ -12,6 +12,8 @@
 #include "foundation/vstream.h"
 #include "imaging/pixel_types.h"
 #include "imaging/progress.h"
+#include "plugins/support/checked_size.h"
+#include "plugins/support/pending_page.h"
 
 namespace glib {
 
@@ -106,15 +108,11 @@ inline constexpr std::uint64_t kMaxBufferBytes = 0x7FFFFFFF;
 // a * b * c when it stays within kMaxBufferBytes; 0 otherwise.
 std::size_t CheckedBytes(std::uint64_t a, std::uint64_t b, std::uint64_t c = 1);
 
-// Pixel blocks up to this size are made whatever the data holds; larger ones only for
-// data that can fill every row.
-inline constexpr std::uint64_t kUnbackedBlockBytes = 16 * 1024 * 1024;
-
 // bytes * factor, held at UINT64_MAX.
-std::uint64_t Expanded(std::uint64_t bytes, std::uint64_t factor);
+using plugin_support::Expanded;
 
 // Whether a width x height block at the given bits may be made: OMEM when it cannot
-// be had at all, BADI when it is larger than kUnbackedBlockBytes and the picture's
+// be had at all, BADI when it is larger than plugin_support::kUnbackedPageBytes and the picture's
 // stored data (neededBytes, every row of the layout) is more than the rest of the file
 // can give at most (fillableBytes, by the layout's most compact form) or nothing at all
 // (rows of no bytes), RCOK otherwise.
@@ -124,9 +122,6 @@ ResultCode CheckBlockBacked(std::uint64_t width, std::uint64_t height, int bits,
 // A zero-filled work buffer from operator new; null when it cannot be had.
 using WorkBuffer = std::unique_ptr<std::uint8_t[]>;
 WorkBuffer MakeWorkBuffer(std::size_t bytes);
-
-// 256 grey entries (i, i, i), alpha 255.
-void FillGreyRamp(RGB32* palette);
 
 // A pixel block from the exchange's allocator, given back through its release unless
 // handed over to a page.

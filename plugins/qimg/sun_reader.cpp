@@ -51,7 +51,7 @@ std::uint64_t RowBytes(const SunHeader& header) {
 // white with black set bits, as SUN monochrome rasters are meant; other depths get
 // the grey ramp.
 bool ReadPalette(ByteInput& input, const SunHeader& header, RGB32* palette) {
-    FillGreyRamp(palette);
+    plugin_support::FillGreyPalette(palette, 256);
     if (header.mapType != kMapEqualRgb || header.mapLength == 0) {
         if (header.depth == 1) {
             palette[0] = RGB32{255, 255, 255, 255};

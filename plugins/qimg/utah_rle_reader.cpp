@@ -63,7 +63,7 @@ bool ReadPreamble(ByteInput& input, const RleHeader& header, std::uint8_t* backg
         if (header.colourChannels % 2 == 0 && !input.Skip(1)) return false;
     }
 
-    FillGreyRamp(palette);
+    plugin_support::FillGreyPalette(palette, 256);
     if (header.mapCount > 0) {
         // Each map must fit in what is left of the file.
         if (header.mapLengthLog2 >= 31) return false;

@@ -1,8 +1,6 @@
-// The exports of the PCX library.
-#include "formats/format_table.h"
-#include "formats/plugin_contract.h"
+// The PCX library: the formats it serves and their readers (the exports are shared).
 #include "plugins/qpcx/pcx_reader.h"
-#include "plugins/support/library_frame.h"
+#include "plugins/support/library_exports.h"
 
 namespace {
 
@@ -13,21 +11,4 @@ constexpr plugin_support::ServedFormat kServed[] = {
 
 }  // namespace
 
-extern "C" {
-
-void GetFilterInfo(glib::MakeFilterFormatDescFn makeEntry,
-                   gen::array_ptr<glib::FilterFormatDesc>* table) {
-    glib::RegisterLibraryFormats("qpcx", makeEntry, table);
-}
-
-glib::ResultCode GetFileInfo(const char* path, glib::ImageDataExchange* exchange,
-                             glib::ImageInfo** out) {
-    return plugin_support::QueryServedFormat(kServed, path, exchange, out);
-}
-
-glib::ResultCode LoadImageData(const char* path, glib::ImageDataExchange* exchange,
-                               glib::BaseFormatDesc*) {
-    return plugin_support::LoadServedFormat(kServed, path, exchange);
-}
-
-}  // extern "C"
+const plugin_support::FormatLibrary plugin_support::kThisLibrary{"qpcx", kServed};

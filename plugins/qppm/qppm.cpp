@@ -1,9 +1,7 @@
-// The exports of the portable-map library. The raw pixel format is registered as the
-// format table lists it, but has no reader: its loads and queries answer NSUP.
-#include "formats/format_table.h"
-#include "formats/plugin_contract.h"
+// The portable-map library (the exports are shared). The raw pixel format is registered
+// as the format table lists it, but has no reader: its loads and queries answer NSUP.
 #include "plugins/qppm/pnm_reader.h"
-#include "plugins/support/library_frame.h"
+#include "plugins/support/library_exports.h"
 
 namespace {
 
@@ -16,21 +14,4 @@ constexpr plugin_support::ServedFormat kServed[] = {
 
 }  // namespace
 
-extern "C" {
-
-void GetFilterInfo(glib::MakeFilterFormatDescFn makeEntry,
-                   gen::array_ptr<glib::FilterFormatDesc>* table) {
-    glib::RegisterLibraryFormats("qppm", makeEntry, table);
-}
-
-glib::ResultCode GetFileInfo(const char* path, glib::ImageDataExchange* exchange,
-                             glib::ImageInfo** out) {
-    return plugin_support::QueryServedFormat(kServed, path, exchange, out);
-}
-
-glib::ResultCode LoadImageData(const char* path, glib::ImageDataExchange* exchange,
-                               glib::BaseFormatDesc*) {
-    return plugin_support::LoadServedFormat(kServed, path, exchange);
-}
-
-}  // extern "C"
+const plugin_support::FormatLibrary plugin_support::kThisLibrary{"qppm", kServed};

@@ -1,0 +1,36 @@
+// The exports every format library shares, serving the library's own description.
+#include "formats/format_table.h"
+#include "plugins/support/library_exports.h"
+
+using plugin_support::kThisLibrary;
+
+extern "C" {
+
+void GetFilterInfo(glib::MakeFilterFormatDescFn makeEntry,
+                   gen::array_ptr<glib::FilterFormatDesc>* table) {
+    // Nothing is registered when even the table's entries cannot be made.
+    plugin_support::Guarded([&] {
+        glib::RegisterLibraryFormats(kThisLibrary.name, makeEntry, table);
+        return glib::RCOK;
+    });
+}
+
+glib::ResultCode GetFileInfo(const char* path, glib::ImageDataExchange* exchange,
+                             glib::ImageInfo** out) {
+    if (exchange == nullptr || out == nullptr) return glib::NSUP;
+    return plugin_support::Guarded([&] {
+        if (kThisLibrary.query != nullptr) return kThisLibrary.query(path, *exchange, out);
+        return plugin_support::QueryServedFormat(kThisLibrary.served, path, exchange, out);
+    });
+}
+
+glib::ResultCode LoadImageData(const char* path, glib::ImageDataExchange* exchange,
+                               glib::BaseFormatDesc*) {
+    if (exchange == nullptr) return glib::NSUP;
+    return plugin_support::Guarded([&] {
+        if (kThisLibrary.load != nullptr) return kThisLibrary.load(path, *exchange);
+        return plugin_support::LoadServedFormat(kThisLibrary.served, path, exchange);
+    });
+}
+
+}  // extern "C"
