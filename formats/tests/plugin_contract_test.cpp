@@ -8,7 +8,7 @@
 namespace glib {
 namespace {
 
-TEST(ImagingContract, ResultCodesAreFourLettersFirstInTheTopByte) {
+TEST(FormatsContract, ResultCodesAreFourLettersFirstInTheTopByte) {
     struct Case { ResultCode code; std::uint32_t value; };
     const Case cases[] = {{RCOK, 0x52434F4B}, {NSUP, 0x4E535550}, {MISS, 0x4D495353},
                           {BADI, 0x42414449}, {OMEM, 0x4F4D454D}, {USRA, 0x55535241},
@@ -16,7 +16,7 @@ TEST(ImagingContract, ResultCodesAreFourLettersFirstInTheTopByte) {
     for (const Case& c : cases) EXPECT_EQ(static_cast<std::uint32_t>(c.code), c.value);
 }
 
-TEST(ImagingContract, AFreshPageOwnsNothingAndCarriesTheDefaults) {
+TEST(FormatsContract, AFreshPageOwnsNothingAndCarriesTheDefaults) {
     ImageDataExchange::Page page;
     EXPECT_EQ(page.bits, -1);
     EXPECT_EQ(page.owns, 0);
@@ -38,7 +38,7 @@ TEST(ImagingContract, AFreshPageOwnsNothingAndCarriesTheDefaults) {
     page.owns = 1;  // handed over, as the converter does after a failed load
 }
 
-TEST(ImagingContract, TheEntryMakerCountsTextSignaturesAndKeepsBinaryOnes) {
+TEST(FormatsContract, TheEntryMakerCountsTextSignaturesAndKeepsBinaryOnes) {
     std::unique_ptr<FilterFormatDesc> text(
         MakeFilterFormatDesc(2, 2, -1, "BM", "bmp\ndib", "|BMP|*.bmp", "qbmp"));
     EXPECT_EQ(text->signatureLength, 2);
