@@ -138,18 +138,30 @@ enum class IndexSource { kPalette, kGrey, kReduced };
 // and their palette in `reduced`.
 bool ReduceColours(PageRows& source, int depth, const ColourReduction& reduction,
                    glib::ImageBuffer& reduced) {
-    auto* block = static_cast<RGB32*>(glib::AllocPixels(source.Width(), source.Height(), 32));
-    if (block == nullptr) return false;
+    // The copy is a pixel block like any the library handles: from the converter's
+    // allocator (the library's own only when a caller gives none), and back there.
+    const glib::AllocPixelsFn allocate = reduction.allocPixels ? reduction.allocPixels : &glib::AllocPixels;
+    const glib::FreePixelsFn release = reduction.allocPixels ? reduction.freePixels : &glib::FreePixels;
+    auto* block = static_cast<RGB32*>(allocate(source.Width(), source.Height(), 32));
+    if (block == nullptr) {
+        if (release != nullptr) release(nullptr);
+        return false;
+    }
     for (int y = 0; y < source.Height(); ++y)
         std::memcpy(block + static_cast<std::size_t>(source.Width()) * y, source.Pixels(y),
                     static_cast<std::size_t>(source.Width()) * sizeof(RGB32));
     reduced.SetPixels32(block, source.Width(), source.Height(), false);
+    // The quantizer replaces the copy by an index block of its own, which the buffer owns.
+    reduced.owns = 0;
     const int most = 1 << depth;
     reduced.dither = reduction.dither ? 1 : 0;
     reduced.progress = reduction.progress;
     reduced.progressData = reduction.progressData;
     const int colours = reduction.colours > 0 && reduction.colours < most ? reduction.colours : most;
-    return glib::QuantizeBuffer(reduced, colours, true) > 0;
+    const bool quantized = glib::QuantizeBuffer(reduced, colours, true) > 0;
+    if (reduced.pixels == reinterpret_cast<std::uint8_t*>(block)) reduced.pixels = nullptr;
+    if (release != nullptr) release(block);
+    return quantized;
 }
 
 // One row of 32-bit pixels in the file's layout for a depth code; indexed depths give

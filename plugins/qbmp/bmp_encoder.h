@@ -18,6 +18,9 @@ struct ColourReduction {
     bool dither = false;
     glib::ProgressCallback progress = nullptr;
     void* progressData = nullptr;
+    // The converter's pixel blocks: the reduction's copy of the page comes from there.
+    glib::AllocPixelsFn allocPixels = nullptr;
+    glib::FreePixelsFn freePixels = nullptr;
 };
 
 // Builds the bytes of a BMP file of the page at the depth code: 1, 4 and 8 bits from

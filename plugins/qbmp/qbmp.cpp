@@ -127,6 +127,8 @@ glib::ResultCode Save(const char* path, glib::ImageDataExchange& exchange,
     reduction.dither = options.ditherFlag != 0;
     reduction.progress = exchange.progress;
     reduction.progressData = exchange.progressData;
+    reduction.allocPixels = exchange.allocPixels;
+    reduction.freePixels = exchange.freePixels;
     if (const glib::ResultCode encoded = EncodeBmp(*exchange.pages[0],
                                                    static_cast<int>(options.bitsPerPixel),
                                                    options.greyFlag != 0, reduction, bytes);

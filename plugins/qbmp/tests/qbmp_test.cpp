@@ -449,6 +449,42 @@ std::uint32_t FileWord(const std::vector<std::uint8_t>& file, std::size_t at, in
     return value;
 }
 
+// The converter's pixel blocks, counted.
+int blocksGiven = 0;
+int blocksTakenBack = 0;
+void* CountedAlloc(int width, int height, int bits) {
+    void* block = AllocPixels(width, height, bits);
+    if (block != nullptr) ++blocksGiven;
+    return block;
+}
+void CountedFree(void* block) {
+    if (block != nullptr) ++blocksTakenBack;
+    FreePixels(block);
+}
+
+// The colour reduction's copy of a page is a pixel block from the converter's allocator,
+// given back to it; the file is the same as with the library's own.
+TEST_F(QbmpTest, ColourReductionTakesItsBlockFromTheConverter) {
+    const RgbPicture picture = ReferencePicture();
+    auto save = [&](AllocPixelsFn allocate, FreePixelsFn release, const std::string& name) {
+        ImageDataExchange exchange;
+        exchange.allocPixels = allocate;
+        exchange.freePixels = release;
+        exchange.pages.append(TrueColourPage(picture).release());
+        BMPSave options;
+        options.bitsPerPixel = 8;
+        EXPECT_EQ(Qbmp().saveImageData(TempDrive::WindowsPath(name).c_str(), &exchange, &options), RCOK);
+        return testing::ReadBytes(drive_.HostPath(name));
+    };
+    const std::vector<std::uint8_t> own = save(nullptr, nullptr, "own.bmp");
+    blocksGiven = blocksTakenBack = 0;
+    const std::vector<std::uint8_t> counted = save(&CountedAlloc, &CountedFree, "counted.bmp");
+    EXPECT_GE(blocksGiven, 1);
+    EXPECT_EQ(blocksTakenBack, blocksGiven);
+    EXPECT_GT(own.size(), 1024u);
+    EXPECT_EQ(counted, own);
+}
+
 TEST_F(QbmpTest, SavesTrueColourAtEveryDepthForImageMagick) {
     const RgbPicture picture = ReferencePicture();
     struct Case {
