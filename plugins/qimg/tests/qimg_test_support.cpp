@@ -1,15 +1,10 @@
 #include "plugins/qimg/tests/qimg_test_support.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <fstream>
 
 #include "host/host.h"
 #include "imaging/image_buffer.h"
-
-extern char** environ;
+#include "test_support/programs.h"
 
 namespace glib::qimg_test {
 namespace {
@@ -132,20 +127,7 @@ std::int64_t BytesReadByProcess() {
 
 bool RunToFile(const std::string& program, const std::vector<std::string>& arguments,
                const std::string& outputPath) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    const int started = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return false;
-    int status = 0;
-    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return test_support::run_to_file(program, arguments, outputPath);
 }
 
 bool DecodeWithNetpbm(const std::string& reader, const std::string& hostPath, RgbPicture& picture) {
