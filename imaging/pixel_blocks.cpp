@@ -21,8 +21,9 @@ constexpr std::uint64_t kMaxBlockBytes = std::uint64_t{1} << 40;
 
 // A batch converts pictures of like sizes one after another. A released block of up to
 // kKeptBlockBytes is kept for the next one: clearing it costs less than the page faults
-// of a fresh mapping touched page by page. Larger blocks go back at once, so that the
-// memory kept stays small beside a large picture's own.
+// of a fresh mapping touched page by page. Of the larger blocks only the last one released
+// is kept, and it goes back as soon as a large block of another size is asked for, so that
+// the memory kept never adds to the peak of the next picture.
 constexpr std::size_t kKeptBlockBytes = std::size_t{8} << 20;
 constexpr std::size_t kKeptBlocks = 4;
 
@@ -36,9 +37,11 @@ bool kept_blocks_closed = false;
 struct KeptBlocks {
     std::mutex mutex;
     std::vector<std::uint8_t*> bases;  // each with its mapping length in its header
+    std::uint8_t* large = nullptr;     // the last large block released, or null
 
     ~KeptBlocks() {
         for (std::uint8_t* base : bases) host::release_pages(base, mapped_length(base));
+        if (large != nullptr) host::release_pages(large, mapped_length(large));
         kept_blocks_closed = true;
     }
 };
@@ -48,9 +51,30 @@ KeptBlocks& kept_blocks() {
     return blocks;
 }
 
+bool fits(std::size_t length, std::size_t mapped) { return length >= mapped && length / 2 <= mapped; }
+
+// The kept large block when it fits `mapped` bytes; otherwise it goes back.
+std::uint8_t* reuse_large_block(std::size_t mapped) {
+    KeptBlocks& kept = kept_blocks();
+    std::uint8_t* base = nullptr;
+    {
+        const std::lock_guard lock(kept.mutex);
+        base = kept.large;
+        kept.large = nullptr;
+    }
+    if (base == nullptr) return nullptr;
+    if (!fits(mapped_length(base), mapped)) {
+        host::release_pages(base, mapped_length(base));
+        return nullptr;
+    }
+    std::memset(base + kBlockHeader, 0, mapped - kBlockHeader);
+    return base;
+}
+
 // A kept block of at least `mapped` bytes and at most twice that, cleared; null when none.
 std::uint8_t* reuse_block(std::size_t mapped) {
-    if (mapped > kKeptBlockBytes || kept_blocks_closed) return nullptr;
+    if (kept_blocks_closed) return nullptr;
+    if (mapped > kKeptBlockBytes) return reuse_large_block(mapped);
     KeptBlocks& kept = kept_blocks();
     std::uint8_t* base = nullptr;
     {
@@ -58,8 +82,7 @@ std::uint8_t* reuse_block(std::size_t mapped) {
         auto best = kept.bases.end();
         for (auto it = kept.bases.begin(); it != kept.bases.end(); ++it) {
             const std::size_t length = mapped_length(*it);
-            if (length >= mapped && length / 2 <= mapped &&
-                (best == kept.bases.end() || length < mapped_length(*best))) {
+            if (fits(length, mapped) && (best == kept.bases.end() || length < mapped_length(*best))) {
                 best = it;
             }
         }
@@ -71,17 +94,23 @@ std::uint8_t* reuse_block(std::size_t mapped) {
     return base;
 }
 
-// Keeps a small block for reuse; gives back the oldest kept one when there are too many.
+// Keeps a block for reuse; gives back the oldest kept one when there are too many, and
+// the large one kept before when this one is large.
 bool keep_block(std::uint8_t* base) {
-    if (mapped_length(base) > kKeptBlockBytes || kept_blocks_closed) return false;
+    if (kept_blocks_closed) return false;
     KeptBlocks& kept = kept_blocks();
     std::uint8_t* released = nullptr;
     {
         const std::lock_guard lock(kept.mutex);
-        kept.bases.push_back(base);
-        if (kept.bases.size() > kKeptBlocks) {
-            released = kept.bases.front();
-            kept.bases.erase(kept.bases.begin());
+        if (mapped_length(base) > kKeptBlockBytes) {
+            released = kept.large;
+            kept.large = base;
+        } else {
+            kept.bases.push_back(base);
+            if (kept.bases.size() > kKeptBlocks) {
+                released = kept.bases.front();
+                kept.bases.erase(kept.bases.begin());
+            }
         }
     }
     if (released != nullptr) host::release_pages(released, mapped_length(released));

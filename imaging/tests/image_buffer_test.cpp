@@ -46,7 +46,8 @@ TEST(ImagingBlocks, AllocatesAlignedRowsForEveryDepth) {
 // Blocks are handed out again after their release (a batch of like pictures): every one
 // still arrives zero-filled, and live blocks never share bytes.
 TEST(ImagingBlocks, BlocksHandedOutAgainArriveCleared) {
-    const int sizes[][2] = {{640, 480}, {640, 480}, {600, 400}, {128, 128}, {700, 500}, {2000, 1500}};
+    const int sizes[][2] = {{640, 480}, {640, 480}, {600, 400}, {128, 128}, {700, 500},
+                            {2000, 1500}, {2000, 1500}, {3000, 2000}, {2000, 1500}};
     for (int round = 0; round < 3; ++round) {
         std::vector<std::pair<std::uint8_t*, std::size_t>> live;
         for (const auto& size : sizes) {
