@@ -79,7 +79,7 @@ ResultCode LoadCut(VStream& stream, ImageDataExchange& exchange) {
         std::memcpy(block.Row(y), work.Row(0) + y * width, width);
     RGB32 grey[256];
     plugin_support::FillGreyPalette(grey, 256);
-    DeliverPage(exchange, block, 8, grey);
+    DeliverPage(exchange, block, grey);
     return RCOK;
 }
 

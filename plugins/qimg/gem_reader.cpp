@@ -191,7 +191,7 @@ ResultCode LoadGem(VStream& stream, ImageDataExchange& exchange) {
             for (int x = 0; x < width; ++x) out[x] = colours[pixelValues[x]];
         }
     }
-    DeliverPage(exchange, block, 32);
+    DeliverPage(exchange, block);
     return RCOK;
 }
 

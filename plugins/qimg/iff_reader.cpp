@@ -225,7 +225,7 @@ ResultCode LoadIff(VStream& stream, ImageDataExchange& exchange) {
             }
         }
     }
-    DeliverPage(exchange, block, 32);
+    DeliverPage(exchange, block);
     return result;
 }
 

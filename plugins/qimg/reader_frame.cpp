@@ -126,39 +126,16 @@ WorkBuffer MakeWorkBuffer(std::size_t bytes) {
 
 PixelBlock::PixelBlock(ImageDataExchange& exchange, std::uint64_t width, std::uint64_t height,
                        int bits)
-    : exchange_(exchange) {
-    const bool fits = width > 0 && height > 0 && width <= kMaxBufferBytes &&
-                      height <= kMaxBufferBytes &&
-                      CheckedBytes(AlignedRowBytes(static_cast<int>(width), bits), height) != 0;
-    if (fits && exchange.allocPixels != nullptr) {
-        pixels_ = static_cast<std::uint8_t*>(
-            exchange.allocPixels(static_cast<int>(width), static_cast<int>(height), bits));
+    : PendingPage(exchange) {
+    if (width <= INT32_MAX && height <= INT32_MAX) {
+        Allocate(static_cast<int>(width), static_cast<int>(height), bits);
+    } else if (exchange.freePixels != nullptr) {
+        exchange.freePixels(nullptr);
     }
-    if (pixels_ == nullptr) {
-        if (exchange.freePixels != nullptr) exchange.freePixels(nullptr);
-        return;
-    }
-    width_ = static_cast<int>(width);
-    height_ = static_cast<int>(height);
-    rowBytes_ = AlignedRowBytes(width_, bits);
 }
 
-PixelBlock::~PixelBlock() {
-    if (pixels_ != nullptr && exchange_.freePixels != nullptr) exchange_.freePixels(pixels_);
-}
-
-std::uint8_t* PixelBlock::Take() {
-    std::uint8_t* taken = pixels_;
-    pixels_ = nullptr;
-    return taken;
-}
-
-void DeliverPage(ImageDataExchange& exchange, PixelBlock& block, int bits, const RGB32* palette) {
-    auto* page = new ImageDataExchange::Page;
-    const int width = block.Width();
-    const int height = block.Height();
-    page->SetImage(block.Take(), palette, bits, width, height, false);
-    exchange.pages.append(page);
+void DeliverPage(ImageDataExchange&, PixelBlock& block, const RGB32* palette) {
+    block.Append(palette, 72.0, 72.0);
 }
 
 }  // namespace glib::qimg

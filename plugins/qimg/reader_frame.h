@@ -123,38 +123,19 @@ ResultCode CheckBlockBacked(std::uint64_t width, std::uint64_t height, int bits,
 using WorkBuffer = std::unique_ptr<std::uint8_t[]>;
 WorkBuffer MakeWorkBuffer(std::size_t bytes);
 
-// A pixel block from the exchange's allocator, given back through its release unless
-// handed over to a page.
-class PixelBlock {
+// The one page of a load, the formats libraries' pending page, its block asked for at
+// once: a size that is not allowed, or an allocator answering null, leaves it empty
+// (freePixels then saw null, as the contract asks). Unless delivered, the block goes back.
+class PixelBlock : public plugin_support::PendingPage {
   public:
-    // Asks allocPixels for a width x height block at the given bits. A size that does
-    // not fit, or an allocator answering null, leaves the block empty; freePixels is
-    // then called with null as the contract asks.
     PixelBlock(ImageDataExchange& exchange, std::uint64_t width, std::uint64_t height, int bits);
-    PixelBlock(const PixelBlock&) = delete;
-    PixelBlock& operator=(const PixelBlock&) = delete;
-    ~PixelBlock();
 
-    explicit operator bool() const { return pixels_ != nullptr; }
-    std::uint8_t* Row(int y) const { return pixels_ + static_cast<std::size_t>(y) * rowBytes_; }
-    RGB32* Row32(int y) const { return reinterpret_cast<RGB32*>(Row(y)); }
-    std::size_t RowBytes() const { return rowBytes_; }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    // Gives up the block (to a page).
-    std::uint8_t* Take();
-
-  private:
-    ImageDataExchange& exchange_;
-    std::uint8_t* pixels_ = nullptr;
-    std::size_t rowBytes_ = 0;
-    int width_ = 0;
-    int height_ = 0;
+    explicit operator bool() const { return HasBlock(); }
+    RGB32* Row32(int y) { return reinterpret_cast<RGB32*>(Row(y)); }
 };
 
-// Appends the one page of a load, holding the block (not owned by the page).
-void DeliverPage(ImageDataExchange& exchange, PixelBlock& block, int bits,
-                 const RGB32* palette = nullptr);
+// Appends the one page of a load, holding the block (not owned by the page), at 72 dpi.
+void DeliverPage(ImageDataExchange& exchange, PixelBlock& block, const RGB32* palette = nullptr);
 
 // The loading progress of a reader: "loading..." over the picture's rows.
 class LoadProgress : public RowProgress {

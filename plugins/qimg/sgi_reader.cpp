@@ -209,7 +209,7 @@ ResultCode LoadSgi(VStream& stream, ImageDataExchange& exchange) {
         }
     }
     progress.End();
-    DeliverPage(exchange, block, 32);
+    DeliverPage(exchange, block);
     return RCOK;
 }
 

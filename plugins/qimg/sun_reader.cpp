@@ -194,7 +194,7 @@ ResultCode LoadSun(VStream& stream, ImageDataExchange& exchange) {
                    palette);
     }
     progress.End();
-    DeliverPage(exchange, block, 32);
+    DeliverPage(exchange, block);
     return RCOK;
 }
 

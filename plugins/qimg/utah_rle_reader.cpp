@@ -240,7 +240,7 @@ ResultCode LoadUtahRle(VStream& stream, ImageDataExchange& exchange) {
         }
     }
     progress.End();
-    DeliverPage(exchange, block, 32);
+    DeliverPage(exchange, block);
     return RCOK;
 }
 

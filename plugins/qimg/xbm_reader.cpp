@@ -169,7 +169,7 @@ ResultCode LoadXbm(VStream& stream, ImageDataExchange& exchange) {
         for (int x = 0; x < width; ++x) out[x] = (row[x >> 3] >> (x & 7)) & 1 ? kBlack : kWhite;
     }
     progress.End();
-    DeliverPage(exchange, block, 32);
+    DeliverPage(exchange, block);
     return RCOK;
 }
 

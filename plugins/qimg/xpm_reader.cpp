@@ -271,7 +271,7 @@ ResultCode LoadXpm(VStream& stream, ImageDataExchange& exchange) {
         for (int x = 0; x < width; ++x) out[x] = colours.Of(NextCode(codes, header.charsPerPixel));
     }
     progress.End();
-    DeliverPage(exchange, block, 32);
+    DeliverPage(exchange, block);
     return RCOK;
 }
 

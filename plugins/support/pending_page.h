@@ -23,6 +23,7 @@ class PendingPage {
 
     std::uint8_t* Row(int y) { return block_ + rowBytes_ * static_cast<std::size_t>(y); }
     std::uint8_t* Block() { return block_; }
+    bool HasBlock() const { return block_ != nullptr; }
     std::size_t RowBytes() const { return rowBytes_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
