@@ -16,8 +16,9 @@ struct CutHeader {
 bool ReadHeader(ByteInput& input, CutHeader& header) {
     std::uint8_t bytes[8];
     if (!input.ReadAll(bytes, sizeof bytes)) return false;
-    header.width = LittleEndian16(bytes);
-    header.height = LittleEndian16(bytes + 2);
+    plugin_support::ByteReader fields(bytes, sizeof bytes);
+    header.width = fields.U16LE(0);
+    header.height = fields.U16LE(2);
     return header.width != 0 && header.height != 0;
 }
 

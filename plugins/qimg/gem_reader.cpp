@@ -34,12 +34,14 @@ struct GemHeader {
 
 bool ReadHeader(ByteInput& input, GemHeader& header) {
     std::uint8_t bytes[16];
-    if (!input.ReadAll(bytes, sizeof bytes) || BigEndian16(bytes) != 1) return false;
-    header.headerWords = BigEndian16(bytes + 2);
-    header.planes = BigEndian16(bytes + 4);
-    header.patternLength = BigEndian16(bytes + 6);
-    header.width = BigEndian16(bytes + 12);
-    header.height = BigEndian16(bytes + 14);
+    if (!input.ReadAll(bytes, sizeof bytes)) return false;
+    plugin_support::ByteReader fields(bytes, sizeof bytes);
+    if (fields.U16BE(0) != 1) return false;
+    header.headerWords = fields.U16BE(2);
+    header.planes = fields.U16BE(4);
+    header.patternLength = fields.U16BE(6);
+    header.width = fields.U16BE(12);
+    header.height = fields.U16BE(14);
     return true;
 }
 

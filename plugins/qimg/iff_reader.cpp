@@ -33,14 +33,15 @@ bool ReadBitmapHeader(ByteInput& input, IffHeader& header) {
     input.SeekTo(input.Position() - 8);
     std::uint8_t bytes[32];
     if (!input.ReadAll(bytes, sizeof bytes)) return false;
-    const std::uint32_t chunkBytes = BigEndian32(bytes + 8);
+    plugin_support::ByteReader fields(bytes, sizeof bytes);
+    const std::uint32_t chunkBytes = fields.U32BE(8);
     if (chunkBytes < 20) return false;
     header.found = true;
     header.pbm = IsId(bytes, "PBM ");
-    header.width = BigEndian16(bytes + 12);
-    header.height = BigEndian16(bytes + 14);
-    header.planes = bytes[20];
-    header.compression = bytes[22];
+    header.width = fields.U16BE(12);
+    header.height = fields.U16BE(14);
+    header.planes = fields.U8(20);
+    header.compression = fields.U8(22);
     return input.Skip(chunkBytes - 20u);
 }
 
@@ -56,7 +57,7 @@ bool ReadChunks(ByteInput& input, IffHeader& header, RGB32* palette) {
     for (;;) {
         std::uint8_t chunk[8];
         if (!input.ReadAll(chunk, sizeof chunk)) return false;
-        const std::uint32_t chunkBytes = BigEndian32(chunk + 4);
+        const std::uint32_t chunkBytes = plugin_support::LoadU32BE(chunk + 4);
         if (IsId(chunk, "ILBM") || IsId(chunk, "PBM ")) {
             if (!ReadBitmapHeader(input, header)) return false;
             if (header.planes <= kMaxPalettePlanes) {
@@ -165,7 +166,7 @@ ResultCode ReadIffHeader(VStream& stream, IMGInfo& info) {
             info.reserved1 = header.compression != 0 ? 1 : 0;
             return RCOK;
         }
-        if (!SkipChunk(input, BigEndian32(chunk + 4))) return BADI;
+        if (!SkipChunk(input, plugin_support::LoadU32BE(chunk + 4))) return BADI;
     }
     return BADI;
 }

@@ -100,24 +100,17 @@ bool ByteInput::Skip(std::uint64_t count) {
     return SeekTo(target);
 }
 
-std::size_t CheckedBytes(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
-    std::uint64_t product = 0;
-    if (__builtin_mul_overflow(a, b, &product) || __builtin_mul_overflow(product, c, &product) ||
-        product > kMaxBufferBytes)
-        return 0;
-    return static_cast<std::size_t>(product);
-}
-
 ResultCode CheckBlockBacked(std::uint64_t width, std::uint64_t height, int bits,
                             std::uint64_t neededBytes, std::uint64_t fillableBytes) {
-    if (width == 0 || height == 0 || width > kMaxBufferBytes || height > kMaxBufferBytes)
-        return OMEM;
-    const std::size_t blockBytes =
-        CheckedBytes(AlignedRowBytes(static_cast<int>(width), bits), height);
-    if (blockBytes == 0) return OMEM;
+    if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX) return OMEM;
     // Rows that take no data (no planes, no channels) are filled by nothing.
-    if (plugin_support::PageBackedByData(blockBytes, neededBytes, fillableBytes)) return RCOK;
-    return BADI;
+    if (!plugin_support::PageBackedByData(plugin_support::PageBytes(width, height, bits),
+                                          neededBytes, fillableBytes))
+        return BADI;
+    return plugin_support::PageSizeAllowed(static_cast<std::int64_t>(width),
+                                           static_cast<std::int64_t>(height))
+               ? RCOK
+               : OMEM;
 }
 
 WorkBuffer MakeWorkBuffer(std::size_t bytes) {

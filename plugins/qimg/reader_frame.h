@@ -12,6 +12,7 @@
 #include "foundation/vstream.h"
 #include "imaging/pixel_types.h"
 #include "imaging/progress.h"
+#include "plugins/support/byte_reader.h"
 #include "plugins/support/checked_size.h"
 #include "plugins/support/pending_page.h"
 
@@ -91,35 +92,20 @@ class ByteInput {
     bool ended_ = false;
 };
 
-inline std::uint16_t BigEndian16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
-}
-inline std::uint32_t BigEndian32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
-}
-inline std::uint16_t LittleEndian16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-
-// The largest block or buffer a reader asks for: what a 32-bit process could address.
-inline constexpr std::uint64_t kMaxBufferBytes = 0x7FFFFFFF;
-
-// a * b * c when it stays within kMaxBufferBytes; 0 otherwise.
-std::size_t CheckedBytes(std::uint64_t a, std::uint64_t b, std::uint64_t c = 1);
-
 // bytes * factor, held at UINT64_MAX.
 using plugin_support::Expanded;
 
-// Whether a width x height block at the given bits may be made: OMEM when it cannot
-// be had at all, BADI when it is larger than plugin_support::kUnbackedPageBytes and the picture's
-// stored data (neededBytes, every row of the layout) is more than the rest of the file
-// can give at most (fillableBytes, by the layout's most compact form) or nothing at all
-// (rows of no bytes), RCOK otherwise.
+// Whether a width x height block at the given bits may be made: OMEM when its width or
+// height cannot be a page's at all; then BADI when it is larger than
+// plugin_support::kUnbackedPageBytes and the picture's stored data (neededBytes, every
+// row of the layout) is more than the rest of the file can give at most (fillableBytes,
+// by the layout's most compact form) or nothing at all (rows of no bytes); then OMEM
+// when it is beyond the page limit (plugin_support::PageSizeAllowed); RCOK otherwise.
 ResultCode CheckBlockBacked(std::uint64_t width, std::uint64_t height, int bits,
                             std::uint64_t neededBytes, std::uint64_t fillableBytes);
 
-// A zero-filled work buffer from operator new; null when it cannot be had.
+// A zero-filled work buffer from operator new; null when it cannot be had. Sizes that
+// follow the header are held to plugin_support::kMaxPageBytes (CheckedBufferBytes).
 using WorkBuffer = std::unique_ptr<std::uint8_t[]>;
 WorkBuffer MakeWorkBuffer(std::size_t bytes);
 

@@ -34,12 +34,14 @@ struct SgiHeader {
 
 bool ReadHeader(ByteInput& input, SgiHeader& header) {
     std::uint8_t bytes[kHeaderBytes];
-    if (!input.ReadAll(bytes, sizeof bytes) || BigEndian16(bytes) != kSgiMagic) return false;
-    header.storage = bytes[2];
-    header.bytesPerChannel = bytes[3];
-    header.width = BigEndian16(bytes + 6);
-    header.height = BigEndian16(bytes + 8);
-    header.channels = BigEndian16(bytes + 10);
+    if (!input.ReadAll(bytes, sizeof bytes)) return false;
+    plugin_support::ByteReader fields(bytes, sizeof bytes);
+    if (fields.U16BE(0) != kSgiMagic) return false;
+    header.storage = fields.U8(2);
+    header.bytesPerChannel = fields.U8(3);
+    header.width = fields.U16BE(6);
+    header.height = fields.U16BE(8);
+    header.channels = fields.U16BE(10);
     return true;
 }
 
@@ -51,11 +53,11 @@ bool ReadRleTables(ByteInput& input, const SgiHeader& header, gen::array<StrRLE>
     std::uint8_t value[4];
     for (StrRLE& entry : table) {
         if (!input.ReadAll(value, 4)) return false;
-        entry.start = BigEndian32(value);
+        entry.start = plugin_support::LoadU32BE(value);
     }
     for (StrRLE& entry : table) {
         if (!input.ReadAll(value, 4)) return false;
-        entry.length = BigEndian32(value);
+        entry.length = plugin_support::LoadU32BE(value);
     }
     return true;
 }
@@ -90,7 +92,7 @@ void DecodeRleRow16(const std::uint8_t* in, std::size_t inSize, std::uint8_t* ou
     std::size_t i = 0;
     std::size_t produced = 0;
     while (i + 2 <= inSize && produced < outSize) {
-        const unsigned word = BigEndian16(in + i);
+        const unsigned word = plugin_support::LoadU16BE(in + i);
         i += 2;
         const std::size_t count = word & 0x7F;
         if (count == 0) return;

@@ -26,13 +26,15 @@ struct SunHeader {
 
 bool ReadHeader(ByteInput& input, SunHeader& header) {
     std::uint8_t bytes[32];
-    if (!input.ReadAll(bytes, sizeof bytes) || BigEndian32(bytes) != kSunMagic) return false;
-    header.width = BigEndian32(bytes + 4);
-    header.height = BigEndian32(bytes + 8);
-    header.depth = BigEndian32(bytes + 12);
-    header.type = BigEndian32(bytes + 20);
-    header.mapType = BigEndian32(bytes + 24);
-    header.mapLength = BigEndian32(bytes + 28);
+    if (!input.ReadAll(bytes, sizeof bytes)) return false;
+    plugin_support::ByteReader fields(bytes, sizeof bytes);
+    if (fields.U32BE(0) != kSunMagic) return false;
+    header.width = fields.U32BE(4);
+    header.height = fields.U32BE(8);
+    header.depth = fields.U32BE(12);
+    header.type = fields.U32BE(20);
+    header.mapType = fields.U32BE(24);
+    header.mapLength = fields.U32BE(28);
     return header.type <= kTypeRgb;
 }
 
@@ -174,7 +176,8 @@ ResultCode LoadSun(VStream& stream, ImageDataExchange& exchange) {
     if (!block) return OMEM;
     const int width = block.Width();
     const int height = block.Height();
-    const std::size_t rowBytes = CheckedBytes(RowBytes(header), 1);
+    const std::size_t rowBytes =
+        plugin_support::CheckedBufferBytes({RowBytes(header)}).value_or(0);
     if (rowBytes == 0) return OMEM;
     WorkBuffer data = MakeWorkBuffer(rowBytes);
     if (!data) return OMEM;

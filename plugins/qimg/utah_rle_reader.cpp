@@ -35,14 +35,16 @@ struct RleHeader {
 
 bool ReadHeader(ByteInput& input, RleHeader& header) {
     std::uint8_t bytes[15];
-    if (!input.ReadAll(bytes, sizeof bytes) || LittleEndian16(bytes) != kRleMagic) return false;
-    header.width = LittleEndian16(bytes + 6);
-    header.height = LittleEndian16(bytes + 8);
-    header.flags = bytes[10];
-    header.colourChannels = bytes[11];
-    header.bitsPerChannel = bytes[12];
-    header.mapCount = bytes[13];
-    header.mapLengthLog2 = bytes[14];
+    if (!input.ReadAll(bytes, sizeof bytes)) return false;
+    plugin_support::ByteReader fields(bytes, sizeof bytes);
+    if (fields.U16LE(0) != kRleMagic) return false;
+    header.width = fields.U16LE(6);
+    header.height = fields.U16LE(8);
+    header.flags = fields.U8(10);
+    header.colourChannels = fields.U8(11);
+    header.bitsPerChannel = fields.U8(12);
+    header.mapCount = fields.U8(13);
+    header.mapLengthLog2 = fields.U8(14);
     return true;
 }
 
@@ -87,7 +89,7 @@ bool ReadPreamble(ByteInput& input, const RleHeader& header, std::uint8_t* backg
     if (header.flags & kFlagComment) {
         std::uint8_t length[2];
         if (!input.ReadAll(length, 2)) return false;
-        const std::uint16_t commentBytes = LittleEndian16(length);
+        const std::uint16_t commentBytes = plugin_support::LoadU16LE(length);
         // A comment of odd length is followed by a pad byte, keeping opcodes on words.
         if (!input.Skip(commentBytes + (commentBytes & 1u))) return false;
     }
@@ -133,7 +135,7 @@ void DecodeOpcodes(ByteInput& input, ChannelRows& rows, int channels) {
         if (e & 0x40) {
             std::uint8_t word[2];
             if (!input.ReadAll(word, 2)) return;
-            operand = LittleEndian16(word);
+            operand = plugin_support::LoadU16LE(word);
         }
         switch (opcode) {
             case kSkipLines:

@@ -151,7 +151,8 @@ ResultCode LoadXbm(VStream& stream, ImageDataExchange& exchange) {
     if (!block) return OMEM;
     const int width = block.Width();
     const int height = block.Height();
-    const std::size_t total = CheckedBytes(rowBytes, height);
+    const std::size_t total =
+        plugin_support::CheckedBufferBytes({rowBytes, std::uint64_t(height)}).value_or(0);
     WorkBuffer bits = MakeWorkBuffer(total);
     if (total == 0 || !bits) return OMEM;
     ValueBytes collected(bits.get(), rowBytes, total, header.shortValues);

@@ -234,10 +234,11 @@ ResultCode LoadXpm(VStream& stream, ImageDataExchange& exchange) {
     if (header.charsPerPixel > kMaxCharsPerPixel) return NSUP;
 
     // A line never holds more than the data: the buffer follows the width only so far.
-    const std::size_t wanted = CheckedBytes(header.charsPerPixel, header.width) + 512;
+    const std::size_t wanted =
+        plugin_support::CheckedBufferBytes({header.charsPerPixel, header.width}).value_or(0) + 512;
     const std::size_t dataBytes = static_cast<std::size_t>(std::max(stream.Length(), 0)) + 1;
     const std::size_t lineSize = std::max<std::size_t>(kLineBytes, std::min(wanted, dataBytes));
-    if (lineSize > kMaxBufferBytes) return OMEM;
+    if (lineSize > plugin_support::kMaxPageBytes) return OMEM;
     // Every colour takes a line of its own: more than the data holds are missing.
     if (header.colours > dataBytes) return BADI;
     CodeColours colours;

@@ -24,6 +24,19 @@ inline std::optional<std::size_t> CheckedProduct(std::initializer_list<std::uint
 // refused before anything is allocated, so a tiny file cannot exhaust the machine.
 inline constexpr std::uint64_t kMaxPagePixels = std::uint64_t{1} << 28;
 
+// The bytes of the largest page (kMaxPagePixels at 32 bits). A reader's work buffers
+// serve one page, so none is larger.
+inline constexpr std::uint64_t kMaxPageBytes = kMaxPagePixels * 4;
+
+// The product of the factors when it is at most kMaxPageBytes: the size of a work buffer
+// that follows a header; nothing otherwise.
+inline std::optional<std::size_t> CheckedBufferBytes(
+    std::initializer_list<std::uint64_t> factors) {
+    const std::optional<std::size_t> bytes = CheckedProduct(factors);
+    if (!bytes || *bytes > kMaxPageBytes) return std::nullopt;
+    return bytes;
+}
+
 // True for a width and height that a page can take.
 inline bool PageSizeAllowed(std::int64_t width, std::int64_t height) {
     return width > 0 && height > 0 && width <= INT32_MAX / 32 && height <= INT32_MAX &&

@@ -385,6 +385,9 @@ TEST(QimgUtahRle, HeaderLiesGiveACode) {
         bytes.resize(bytes.size() + 64, 0);
         return bytes;
     }();
+    // 65535 x 65535 at three channels: the data of runs 2 MB could give.
+    std::vector<std::uint8_t> filledHugeBlock = RleHeader(65535, 65535, 0x02, 3);
+    filledHugeBlock.resize(filledHugeBlock.size() + 2'000'000, 0);
     struct Case {
         const char* what;
         std::vector<std::uint8_t> bytes;
@@ -400,7 +403,10 @@ TEST(QimgUtahRle, HeaderLiesGiveACode) {
         {"map length 2^200", hugeMap, BADI},
         {"maps past the end", RleHeader(2, 2, 0x02, 3, 3, 8), BADI},
         {"comment past the end", {0x52, 0xCC, 0, 0, 0, 0, 2, 0, 2, 0, 0x0A, 3, 8, 0, 0, 0, 0xFF, 0x7F}, BADI},
-        {"huge work block", WithFiller(RleHeader(65535, 65535, 0x06, 255)), OMEM},
+        // A work block no few bytes can fill is a damaged header; one its data could
+        // fill is beyond the page limit.
+        {"huge work block", WithFiller(RleHeader(65535, 65535, 0x06, 255)), BADI},
+        {"huge work block its data could fill", filledHugeBlock, OMEM},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
