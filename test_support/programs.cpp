@@ -44,7 +44,12 @@ std::string capture_file() {
 
 }  // namespace
 
-std::string built_path(const std::string& name) { return host::environment("SNAPDUEL_BIN") + "/" + name; }
+std::string built_folder() {
+    const std::string folder = host::environment("SNAPDUEL_BIN");
+    return folder.empty() ? host::program_folder() : folder;
+}
+
+std::string built_path(const std::string& name) { return built_folder() + "/" + name; }
 
 std::string built_windows_path(const std::string& name) { return host::windows_form(built_path(name)); }
 

@@ -7,6 +7,11 @@
 
 namespace test_support {
 
+// The folder of the build's programs and libraries: the one SNAPDUEL_BIN names, else the
+// running program's own (tests and benchmarks are built there too). The build's assets
+// folder is built_path("../assets").
+std::string built_folder();
+
 // Host path and Windows-form path of a program or library of the build.
 std::string built_path(const std::string& name);
 std::string built_windows_path(const std::string& name);

@@ -22,6 +22,7 @@
 #include "frontend/settings.h"
 #include "frontend/tests/forms_driver.h"
 #include "host/host.h"
+#include "test_support/programs.h"
 #include "test_support/temp_drive_test.h"
 
 namespace {
@@ -139,8 +140,6 @@ protected:
         screenshots_ = host::environment("SNAPDUEL_SCREENSHOT_DIR");
         // Screenshots may be taken on a (virtual) display; everything else runs offscreen.
         test_support::start_qt_application(!screenshots_.empty() && !host::environment("DISPLAY").empty());
-        bin_ = host::environment("SNAPDUEL_BIN");
-        ASSERT_FALSE(bin_.empty()) << "SNAPDUEL_BIN is not set";
         game_ = drive_ / "tallowmere/games";
     }
 
@@ -185,7 +184,6 @@ protected:
                                                     "KORBO_NO_WAIT",   "KORBO_INPUT",     "KORBO_DUMP_DIR",
                                                     "KORBO_DUMP_FRAMES", "KORBO_FRAMES"};
     std::string screenshots_;
-    fs::path bin_;
     fs::path game_;
     ScriptedDialogs dialogs_;
     std::unique_ptr<FrontEnd> front_end_;
@@ -193,7 +191,7 @@ protected:
 
 TEST_F(PictureToPlayTest, PicturesChosenInTheEditorArePlayedByTheGame) {
     // 1. The package, installed as the first command installs it.
-    ASSERT_EQ(run("bash", {SNAPDUEL_SOURCE_DIR "/scripts/install-game.sh", (bin_ / "..").string()}), 0);
+    ASSERT_EQ(run("bash", {SNAPDUEL_SOURCE_DIR "/scripts/install-game.sh", test_support::built_path("..")}), 0);
     for (const char* name : kInstalledFiles) EXPECT_TRUE(fs::is_regular_file(game_ / name)) << name;
     EXPECT_TRUE(fs::is_directory(game_ / "tobeconverted"));
     const std::string old_board = game_file("hs.txt");

@@ -32,10 +32,7 @@ struct Call {
 class FormatsManagerTest : public TempDriveTest {
 protected:
     // Windows form of a folder of stand-in libraries below the program folder.
-    static std::string StandInFolder(const char* name) {
-        const std::string bin = host::environment("SNAPDUEL_BIN");
-        return host::windows_form((bin.empty() ? host::program_folder() : bin) + "/" + name);
-    }
+    static std::string StandInFolder(const char* name) { return test_support::built_windows_path(name); }
 
     // Writes a file into the folder standing for drive C; returns its Windows path.
     std::string DriveFile(const std::string& name, const std::string& bytes) const {

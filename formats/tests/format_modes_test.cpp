@@ -68,7 +68,7 @@ protected:
 
 TEST_F(FormatsTableModes, BuiltInTableAndLibraryRegistrationDetectEveryRealFileAlike) {
     const std::vector<RealFile> files = WriteRealFiles();
-    const std::string libraries = host::windows_form(host::environment("SNAPDUEL_BIN"));
+    const std::string libraries = host::windows_form(test_support::built_folder());
     FilterManager builtIn(nullptr, true);
     FilterManager registered(libraries.c_str(), false);
     ASSERT_GT(registered.Table().size(), 0u) << "no format library found in " << libraries;

@@ -26,6 +26,7 @@
 #include "frontend/tests/forms_driver.h"
 #include "frontend/user_dialogs.h"
 #include "host/host.h"
+#include "test_support/programs.h"
 #include "test_support/temp_drive_test.h"
 
 namespace {
@@ -41,11 +42,10 @@ protected:
     void SetUp() override {
         TempDriveTest::SetUp();
         test_support::start_qt_application();
-        const fs::path bin = host::environment("SNAPDUEL_BIN");
-        ASSERT_FALSE(bin.empty()) << "SNAPDUEL_BIN is not set";
+        const fs::path bin = test_support::built_folder();
         game_ = drive_ / "tallowmere/games";
         fs::create_directories(game_ / "tobeconverted");
-        fs::copy(bin / ".." / "assets", game_, fs::copy_options::recursive);
+        fs::copy(test_support::built_path("../assets"), game_, fs::copy_options::recursive);
         fs::remove(game_ / "debugfile.txt");
         for (const char* program : {"picmill", "rp", "KORBO"}) fs::create_symlink(bin / program, game_ / program);
         pictures_ = drive_ / "My Pictures";

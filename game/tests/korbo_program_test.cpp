@@ -4,6 +4,7 @@
 
 #include "game_test_support.h"
 #include "host/host.h"
+#include "test_support/programs.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ protected:
         }
         if (dump_frames)
             setenv("KORBO_DUMP_FRAMES", dump_frames, 1);
-        const std::string program = host::environment("SNAPDUEL_BIN") + "/KORBO";
+        const std::string program = test_support::built_path("KORBO");
         const int process = host::start_program(program, {}, work.string());
         EXPECT_GT(process, 0);
         return host::wait_for_exit(process);
@@ -211,7 +212,7 @@ TEST_F(GameProgram, FighterStandsAt256And350)
 TEST_F(GameProgram, GeneratedFighterStandsAt256And350)
 {
     const std::filesystem::path assets =
-        std::filesystem::path(host::environment("SNAPDUEL_BIN")) / ".." / "assets";
+        test_support::built_path("../assets");
     const std::string picture = read_file(assets / "vadozere.bmp");
     ASSERT_GT(picture.size(), 32768u);
     write_file(games / "vadozere.bmp", picture);
@@ -256,7 +257,7 @@ constexpr std::uint16_t SCORE_BLUE = 0x18DF;      // 25, 25, 255
 void install_generated_assets(const std::filesystem::path& games, const std::filesystem::path& work)
 {
     const std::filesystem::path assets =
-        std::filesystem::path(host::environment("SNAPDUEL_BIN")) / ".." / "assets";
+        test_support::built_path("../assets");
     for (const auto& entry : std::filesystem::directory_iterator(assets))
         std::filesystem::copy_file(entry.path(), games / entry.path().filename(),
                                    std::filesystem::copy_options::overwrite_existing);
@@ -369,7 +370,7 @@ TEST_F(GameProgram, WithoutADisplayEndsAtOnceWithOneClearLine)
     unsetenv("SDL_VIDEODRIVER");
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    const std::string command = "timeout 20 " + host::environment("SNAPDUEL_BIN") + "/KORBO 2>&1";
+    const std::string command = "timeout 20 " + test_support::built_path("KORBO") + " 2>&1";
     std::FILE* output = ::popen(command.c_str(), "r");
     ASSERT_NE(output, nullptr);
     std::string text;

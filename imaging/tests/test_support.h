@@ -21,7 +21,7 @@ class TempDrive : public test_support::TempDrive {
     static std::string WindowsPath(const std::string& name) { return windows_path(name); }
 };
 
-// The Windows-form path of a program or library built into SNAPDUEL_BIN.
+// The Windows-form path of a program or library of the build.
 inline std::string BuiltFile(const std::string& name) { return test_support::built_windows_path(name); }
 
 // Runs ImageMagick's convert with the arguments; true when it exits with 0.

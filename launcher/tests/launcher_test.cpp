@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "host/host.h"
+#include "test_support/programs.h"
 #include "test_support/temp_drive_test.h"
 
 namespace {
@@ -17,11 +18,10 @@ class LauncherTest : public TempDriveTest {
 protected:
     void SetUp() override {
         TempDriveTest::SetUp();
-        const fs::path bin = host::environment("SNAPDUEL_BIN");
-        ASSERT_FALSE(bin.empty()) << "SNAPDUEL_BIN is not set";
+        const fs::path bin = test_support::built_folder();
         game_ = drive_ / kGameFolder;
         fs::create_directories(game_);
-        fs::copy(bin / ".." / "assets", game_, fs::copy_options::recursive);
+        fs::copy(test_support::built_path("../assets"), game_, fs::copy_options::recursive);
         fs::create_symlink(bin / "KORBO", game_ / "KORBO");
         rp_ = (bin / "rp").string();
         for (const auto& [name, value] : {std::pair{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"},

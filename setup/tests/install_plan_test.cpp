@@ -8,6 +8,7 @@
 #include "setup/group_entry.h"
 #include "setup/install_plan.h"
 #include "setup/tests/setup_fixture.h"
+#include "test_support/programs.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ class SetupGroupConverter : public SetupTest {};
 TEST_F(SetupGroupConverter, WritesAValidEntryForTheFrontEnd) {
     std::filesystem::create_directories(windows_folder());
     std::ofstream(windows_folder() / "SETUP.INI", std::ios::binary) << group_file_text("C:\\tallowmere\\games");
-    const std::string program = host::environment("SNAPDUEL_BIN") + "/grpconv_menu";
+    const std::string program = test_support::built_path("grpconv_menu");
     ASSERT_EQ(host::wait_for_exit(host::start_program(program, {"-o"})), 0);
     const std::filesystem::path entry = drive_ / "data/applications/Tallowmere/snapduel-ii.desktop";
     const std::string text = read_file(entry);
@@ -83,7 +84,7 @@ TEST_F(SetupGroupConverter, WritesAValidEntryForTheFrontEnd) {
 }
 
 TEST_F(SetupGroupConverter, WithoutGroupFileNothingIsWritten) {
-    const std::string program = host::environment("SNAPDUEL_BIN") + "/grpconv_menu";
+    const std::string program = test_support::built_path("grpconv_menu");
     EXPECT_EQ(host::wait_for_exit(host::start_program(program, {"-o"})), 1);
     EXPECT_FALSE(std::filesystem::exists(drive_ / "data/applications"));
 }
@@ -97,7 +98,7 @@ class SetupPackage : public SetupTest {};
 // The build's install step fills a package folder with every file setup copies, and with
 // setup and its group converter.
 TEST_F(SetupPackage, InstallStepHoldsEveryFileOfTheList) {
-    const std::string build = host::environment("SNAPDUEL_BIN") + "/..";
+    const std::string build = test_support::built_path("..");
     ASSERT_EQ(host::wait_for_exit(host::start_program("cmake", {"--install", build, "--prefix", package_.string()})), 0);
     for (const std::string& name : setup::host_file_list()) EXPECT_TRUE(std::filesystem::is_regular_file(package_ / name)) << name;
     for (const char* name : {"setup", "grpconv_menu", "signon.bmp"}) EXPECT_TRUE(std::filesystem::exists(package_ / name)) << name;

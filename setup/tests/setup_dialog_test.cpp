@@ -15,6 +15,7 @@
 #include "host/host.h"
 #include "setup/setup_dialog.h"
 #include "setup/tests/setup_fixture.h"
+#include "test_support/programs.h"
 #include "test_support/qt_application.h"
 
 namespace {
@@ -70,7 +71,7 @@ protected:
 };
 
 TEST_F(SetupDialogTest, FullInstallation) {
-    fs::copy_file(host::environment("SNAPDUEL_BIN") + "/grpconv_menu", package_ / "grpconv_menu");
+    fs::copy_file(test_support::built_path("grpconv_menu"), package_ / "grpconv_menu");
     SetupDialog dialog(package_folder(), host_file_list(), questions);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Install Game or Screen Saver or Comic Book");
@@ -217,7 +218,7 @@ TEST_F(SetupDialogTest, NamesOfOddCaseAreFound) {
 // The dialog before and after, written where SETUP_SCREENSHOTS points, for a look.
 TEST_F(SetupDialogTest, Screenshots) {
     // The generated sign-on picture, as the package has it.
-    fs::copy_file(host::environment("SNAPDUEL_BIN") + "/../assets/signon.bmp", package_ / "signon.bmp");
+    fs::copy_file(test_support::built_path("../assets/signon.bmp"), package_ / "signon.bmp");
     SetupDialog dialog(package_folder(), host_file_list(), questions);
     dialog.show();
     const QImage before = dialog.grab().toImage();

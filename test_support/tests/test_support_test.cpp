@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "host/host.h"
 #include "test_support/files.h"
 #include "test_support/programs.h"
 #include "test_support/temp_drive.h"
@@ -58,6 +59,16 @@ TEST(Files, BytesRoundTripWithZeroBytesAndNewFolders) {
     EXPECT_TRUE(write_bytes(drive.host_path("deep/er/file.bin"), bytes));
     EXPECT_EQ(read_bytes(drive.host_path("deep/er/file.bin")), bytes);
     EXPECT_EQ(read_file(drive.host_path("missing")), "");
+}
+
+TEST(Programs, BuiltProgramsAreInTheNamedFolderElseBesideTheRunningProgram) {
+    TempDrive drive;
+    drive.set_variable("SNAPDUEL_BIN", "/build/bin");
+    EXPECT_EQ(built_folder(), "/build/bin");
+    EXPECT_EQ(built_path("picmill"), "/build/bin/picmill");
+    drive.unset_variable("SNAPDUEL_BIN");
+    EXPECT_EQ(built_folder(), host::program_folder());
+    EXPECT_EQ(built_path("../assets"), host::program_folder() + "/../assets");
 }
 
 TEST(Programs, OutputErrorsExitCodeAndFolder) {

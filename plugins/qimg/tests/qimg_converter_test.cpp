@@ -10,6 +10,7 @@
 
 #include "host/host.h"
 #include "plugins/qimg/tests/qimg_test_support.h"
+#include "test_support/programs.h"
 
 namespace glib::qimg_test {
 namespace {
@@ -49,7 +50,7 @@ TEST(QimgConverter, ConvertsAFolderOfEveryFormatToBmp) {
     ASSERT_TRUE(testing::WriteBytes(drive.HostPath("in/halo.cut"),
                                     {3, 0, 2, 0, 0, 0, 0, 0, 0x83, 10, 0, 5, 0, 3, 200, 0, 90, 0}));
 
-    const int process = host::start_program(host::environment("SNAPDUEL_BIN") + "/picmill",
+    const int process = host::start_program(test_support::built_path("picmill"),
                                             {"s=C:\\in\\*.*", "d=C:\\out", "-ov", "-cd24", "-nodlg"});
     ASSERT_GE(process, 0);
     ASSERT_EQ(host::wait_for_exit(process), 0);
@@ -134,7 +135,7 @@ TEST(QimgConverter, ConvertsTheVariantsOtherWritersMake) {
                                     {0, 1, 0, 200, 0, 1, 0, 1, 0, 0x55, 0, 0x55, 0, 16, 0, 2,
                                      0x81, 0x01, 0x81, 0x01}));
 
-    const int process = host::start_program(host::environment("SNAPDUEL_BIN") + "/picmill",
+    const int process = host::start_program(test_support::built_path("picmill"),
                                             {"s=C:\\in\\*.*", "d=C:\\out", "-ov", "-cd24", "-nodlg"});
     ASSERT_GE(process, 0);
     ASSERT_EQ(host::wait_for_exit(process), 0);
