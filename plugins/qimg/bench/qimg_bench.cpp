@@ -4,12 +4,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "plugins/qimg/tests/qimg_test_support.h"
+#include "test_support/programs.h"
 
 namespace glib::qimg_test {
 namespace {
@@ -125,4 +127,18 @@ BENCHMARK(LoadTallSgi)->ArgName("file")->Arg(0)->Arg(1)->Unit(benchmark::kMillis
 }  // namespace
 }  // namespace glib::qimg_test
 
-BENCHMARK_MAIN();
+// Without the built qimg.so every load would go through a missing entry point.
+int main(int argc, char** argv) {
+    if (glib::qimg_test::Qimg().loadImageData == nullptr) {
+        std::fprintf(stderr,
+                     "qimg.so could not be loaded from %s: build it, or set SNAPDUEL_BIN to the build's "
+                     "bin folder\n",
+                     test_support::built_folder().c_str());
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
