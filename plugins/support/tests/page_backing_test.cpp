@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/format_ids.h"
 #include "imaging/image_buffer.h"
 #include "plugins/support/checked_size.h"
 #include "plugins/support/tests/plugin_test_support.h"
@@ -15,14 +16,14 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::int32_t kBmp = 0x00000002;
-constexpr std::int32_t kJpeg = 0x00000004;
-constexpr std::int32_t kPcx = 0x00000008;
-constexpr std::int32_t kDcx = 0x10000009;
-constexpr std::int32_t kPpm = 0x0000000C;
-constexpr std::int32_t kTga = 0x2000000D;
-constexpr std::int32_t kTiff = 0x3000000E;
-constexpr std::int32_t kPng = 0x20000010;
+using glib::format_id::kBmp;
+using glib::format_id::kJpeg;
+using glib::format_id::kPcx;
+using glib::format_id::kPng;
+using glib::format_id::kPpm;
+using glib::format_id::kTiff;
+constexpr std::int32_t kDcx = glib::format_id::kMultipagePcx;
+constexpr std::int32_t kTga = glib::format_id::kTarga;
 
 int& BlocksAsked() {
     static int count = 0;
