@@ -1,6 +1,9 @@
 #include "formats/signature_pattern.h"
 
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 namespace glib {
 namespace {
@@ -245,19 +248,58 @@ private:
                 if (d_ == before) break;
             }
         } else {
-            for (;;) {
-                const int before = d_;
-                p_ = element_start;
-                outcome = MatchAlternatives(element_end);
-                if (!IsMatched(outcome) || d_ == before) break;
-            }
-            if (outcome == Outcome::Exhausted || outcome == Outcome::Mismatch) {
-                outcome = Outcome::MatchedAtEnd;
-            }
+            outcome = RepeatOpen(element_start, element_end);
         }
         p_ = element_end;
         return outcome;
     }
+
+    // An element repeated as often as it matches. Each time starts at p = element_start
+    // with nothing but the data position to go by, so a loop entered at any position it
+    // once passed through ends where it ended then; with nested repetitions this keeps
+    // the same bytes from being scanned again for every outer time.
+    Outcome RepeatOpen(int element_start, int element_end) {
+        const LoopKey key{element_start, element_end, d_};
+        if (const auto known = loop_ends_.find(key); known != loop_ends_.end()) {
+            d_ = known->second.d;
+            return known->second.outcome;
+        }
+        const std::size_t first_passed = loop_starts_.size();
+        Outcome outcome = Outcome::Matched;
+        for (;;) {
+            const int before = d_;
+            loop_starts_.push_back(before);
+            p_ = element_start;
+            outcome = MatchAlternatives(element_end);
+            if (!IsMatched(outcome) || d_ == before) break;
+        }
+        if (outcome == Outcome::Exhausted || outcome == Outcome::Mismatch) {
+            outcome = Outcome::MatchedAtEnd;
+        }
+        for (std::size_t i = first_passed; i < loop_starts_.size(); ++i) {
+            loop_ends_[{element_start, element_end, loop_starts_[i]}] = {outcome, d_};
+        }
+        loop_starts_.resize(first_passed);
+        return outcome;
+    }
+
+    struct LoopKey {
+        int element_start;
+        int element_end;
+        int d;
+        bool operator==(const LoopKey&) const = default;
+    };
+    struct LoopKeyHash {
+        std::size_t operator()(const LoopKey& key) const {
+            const std::uint64_t where = (std::uint64_t(std::uint32_t(key.element_start)) << 32) |
+                                        std::uint32_t(key.element_end);
+            return std::hash<std::uint64_t>()(where * 0x9E3779B97F4A7C15u ^ std::uint32_t(key.d));
+        }
+    };
+    struct LoopEnd {
+        Outcome outcome;
+        int d;
+    };
 
     const unsigned char* pattern_;
     int length_;
@@ -265,6 +307,8 @@ private:
     int window_;
     int p_ = 0;
     int d_ = 0;
+    std::unordered_map<LoopKey, LoopEnd, LoopKeyHash> loop_ends_;
+    std::vector<int> loop_starts_;  // the times' start positions of the open loops running
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "formats/filter_manager.h"
@@ -64,6 +65,24 @@ void BM_MatchAllPatterns(benchmark::State& state) {
     SetLabel(state);
 }
 BENCHMARK(BM_MatchAllPatterns)->DenseRange(0, 2);
+
+// A pattern of nested open repetitions and optional groups (found by fuzzing) over
+// windows of growing length: its inner loops are entered again for every byte the outer
+// ones take, yet the time should grow with the window, not with its square.
+void BM_NestedOpenRepetitions(benchmark::State& state) {
+    using namespace std::string_view_literals;
+    const std::string_view pattern =
+        "~,~\x08*\x0c****1[?**[?***2?[*a]\x0e\x00``\x00\x00,~\x08*\x0c*****]*\x02\x00\x96\x96"
+        "\xffx\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff,?*]"sv;
+    const auto window = static_cast<int>(state.range(0));
+    const std::string data(static_cast<std::size_t>(window), '\xff');
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(glib::MatchSignaturePattern(
+            pattern, reinterpret_cast<const unsigned char*>(data.data()), window));
+    }
+    state.SetComplexityN(window);
+}
+BENCHMARK(BM_NestedOpenRepetitions)->RangeMultiplier(4)->Range(256, 16384)->Complexity();
 
 }  // namespace
 

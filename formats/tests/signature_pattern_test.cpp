@@ -100,6 +100,10 @@ const PatternCase kStructure[] = {
     {"counted_star_closing_a_group_behind_bytes", "x{a*3}", 3, "xab", true},
     {"counted_star_closing_a_group_mismatch_before", "x{a*3}", 3, "yab", false},
     {"star_closing_its_group", "P{4*}", 3, "P4z", true},
+    // An open loop entered again at a position it passed through ends where it did.
+    {"open_loop_entered_again_where_it_passed", "*{*{ab}x,ab}#", 5, "abab1", true},
+    {"open_loop_entered_again_mismatch_behind", "*{*{ab}x,ab}#", 6, "ababa1", false},
+    {"open_loop_inside_open_loop", "*{*{ab}x,a}#", 6, "ababx1", true},
 };
 
 // An invalid pattern matches nothing, even data it would otherwise fit.
