@@ -56,6 +56,23 @@ if [[ ! -d "$seeds" ]]; then
     pbmtogem rose.pbm > gem/a.img
   ) 2>/dev/null || true
 fi
+# BMP seeds (plain, run-length, 16 colours) and one as a clipboard file: the bitmap
+# without its 14-byte file header behind one format entry of 89 bytes.
+if [[ ! -d "$seeds/qbmp" ]]; then
+  mkdir -p "$seeds/qbmp"
+  (
+    cd "$seeds"
+    convert rose: -resize 24x16 qbmp/a.bmp
+    convert rose: -resize 24x16 -colors 200 -compress rle BMP3:qbmp/b.bmp
+    convert rose: -resize 24x16 -colors 16 BMP3:qbmp/c.bmp
+    python3 - qbmp/a.bmp qbmp/d.clp <<'PY'
+import struct, sys
+dib = open(sys.argv[1], "rb").read()[14:]
+header = struct.pack("<HHHII", 0xC350, 1, 8, len(dib), 4 + 89)
+open(sys.argv[2], "wb").write(header.ljust(4 + 89, b"\0") + dib)
+PY
+  ) 2>/dev/null || true
+fi
 
 # The corpus folders of a target: the seeds and earlier findings in the source tree
 # (beside the fuzz sources, or the findings folder of a format library's tests) and
