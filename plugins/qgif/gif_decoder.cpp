@@ -287,11 +287,11 @@ glib::ResultCode DecodeGif(const plugin_support::SourceBytes& source,
         return glib::OMEM;
     // Pages of more than 16 MB at 32 bits must be ones the file's data can fill: a byte of
     // LZW codes gives at most 4096 pixels. A few bytes on a huge screen are refused.
-    constexpr std::uint64_t kUnbackedPagePixels = std::uint64_t{1} << 22;
     constexpr std::uint64_t kMostPixelsPerByte = 4096;
-    const std::uint64_t pagePixels =
+    const std::uint64_t pixels =
         std::uint64_t(reader.gif->SWidth) * std::uint64_t(reader.gif->SHeight) * std::uint64_t(outline.frames);
-    if (pagePixels > kUnbackedPagePixels && pagePixels > source.length * kMostPixelsPerByte)
+    if (!plugin_support::PageBackedByData(pixels * 4, pixels,
+                                          plugin_support::Expanded(source.length, kMostPixelsPerByte)))
         return glib::BADI;
     FrameDecoder decoder(reader, exchange, outline.Indexed());
     return decoder.DecodeAll();
