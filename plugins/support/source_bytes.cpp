@@ -2,10 +2,61 @@
 #include "plugins/support/source_bytes.h"
 
 #include <cstdio>
+#include <mutex>
+#include <new>
 
 #include "host/host.h"
 
 namespace plugin_support {
+namespace {
+
+// The block of the last file read by this library, waiting for the next one.
+struct KeptFileBlock {
+    std::mutex mutex;
+    std::unique_ptr<std::uint8_t[]> block;
+    std::size_t capacity = 0;
+};
+
+KeptFileBlock& kept_file_block() {
+    static KeptFileBlock kept;
+    return kept;
+}
+
+// A kept block serves a request of its size down to half of it; a smaller one would
+// hold memory that the picture does not need.
+bool Fits(std::size_t capacity, std::size_t bytes) { return bytes <= capacity && capacity / 2 <= bytes; }
+
+}  // namespace
+
+FileBlock::~FileBlock() {
+    if (block_ == nullptr) return;
+    KeptFileBlock& kept = kept_file_block();
+    const std::lock_guard lock(kept.mutex);
+    kept.block = std::move(block_);  // one kept before goes back
+    kept.capacity = capacity_;
+}
+
+std::uint8_t* FileBlock::Reserve(std::size_t bytes) {
+    if (bytes == 0) bytes = 1;
+    if (block_ != nullptr && Fits(capacity_, bytes)) return block_.get();
+    block_.reset();
+    capacity_ = 0;
+    {
+        KeptFileBlock& kept = kept_file_block();
+        const std::lock_guard lock(kept.mutex);
+        if (kept.block != nullptr && Fits(kept.capacity, bytes)) {
+            block_ = std::move(kept.block);
+            capacity_ = kept.capacity;
+            kept.capacity = 0;
+            return block_.get();
+        }
+        kept.block.reset();  // of another size: it goes before a new block is made
+        kept.capacity = 0;
+    }
+    block_.reset(new (std::nothrow) std::uint8_t[bytes]);
+    if (block_ != nullptr) capacity_ = bytes;
+    return block_.get();
+}
 
 glib::ResultCode ReadSourceBytes(const char* path, const glib::ImageDataExchange& exchange,
                                  SourceBytes& source, std::size_t limit) {
@@ -28,11 +79,15 @@ glib::ResultCode ReadSourceBytes(const char* path, const glib::ImageDataExchange
     source.length = static_cast<std::uint64_t>(length);
     std::size_t wanted = static_cast<std::size_t>(length);
     if (limit != 0 && wanted > limit) wanted = limit;
-    source.fileBytes.resize(wanted);
-    source.size = std::fread(source.fileBytes.data(), 1, wanted, file);
+    std::uint8_t* block = source.fileBytes.Reserve(wanted);
+    if (block == nullptr) {
+        std::fclose(file);
+        return glib::OMEM;
+    }
+    source.size = std::fread(block, 1, wanted, file);
     std::fclose(file);
     if (source.size != wanted) return glib::MISS;
-    source.bytes = source.fileBytes.data();
+    source.bytes = block;
     return glib::RCOK;
 }
 

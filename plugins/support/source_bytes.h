@@ -3,22 +3,41 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "formats/plugin_contract.h"
 
 namespace plugin_support {
+
+// The block a file is read into. A batch reads files of like sizes one after another,
+// so the library keeps the last block and hands it out again: a fresh block costs a page
+// fault and a cleared page for every 4 KB it holds.
+class FileBlock {
+  public:
+    FileBlock() = default;
+    ~FileBlock();
+    FileBlock(const FileBlock&) = delete;
+    FileBlock& operator=(const FileBlock&) = delete;
+
+    // At least `bytes` bytes of undefined contents, or null when there is no memory.
+    std::uint8_t* Reserve(std::size_t bytes);
+
+  private:
+    std::unique_ptr<std::uint8_t[]> block_;
+    std::size_t capacity_ = 0;
+};
 
 struct SourceBytes {
     const std::uint8_t* bytes = nullptr;
     std::size_t size = 0;             // bytes available at `bytes`
     std::uint64_t length = 0;         // length of the file or memory block
     std::int32_t modified = 0;        // seconds since 1970; 0 for a memory source
-    std::vector<std::uint8_t> fileBytes;
+    FileBlock fileBytes;
 };
 
 // Reads the memory source when the exchange has one, else the file (at most `limit`
-// bytes when limit is not 0). MISS when the source cannot be opened or read.
+// bytes when limit is not 0). MISS when the source cannot be opened or read, OMEM when
+// there is no memory for it.
 glib::ResultCode ReadSourceBytes(const char* path, const glib::ImageDataExchange& exchange,
                                  SourceBytes& source, std::size_t limit = 0);
 
