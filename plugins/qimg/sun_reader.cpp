@@ -77,7 +77,8 @@ class ByteEncodedRows {
     explicit ByteEncodedRows(ByteInput& input) : input_(input) {}
 
     // Fills out with the next size bytes; what the data no longer gives is left alone.
-    void Decode(std::uint8_t* out, std::size_t size) {
+    // The number of bytes given.
+    std::size_t Decode(std::uint8_t* out, std::size_t size) {
         std::size_t produced = 0;
         while (produced < size) {
             if (runLeft_ > 0) {
@@ -88,22 +89,23 @@ class ByteEncodedRows {
                 continue;
             }
             const int c = input_.Byte();
-            if (c < 0) return;
+            if (c < 0) return produced;
             if (c != 0x80) {
                 out[produced++] = static_cast<std::uint8_t>(c);
                 continue;
             }
             const int count = input_.Byte();
-            if (count < 0) return;
+            if (count < 0) return produced;
             if (count == 0) {
                 out[produced++] = 0x80;
                 continue;
             }
             const int value = input_.Byte();
-            if (value < 0) return;
+            if (value < 0) return produced;
             runValue_ = static_cast<std::uint8_t>(value);
             runLeft_ = static_cast<std::size_t>(count) + 1;
         }
+        return produced;
     }
 
   private:
@@ -183,18 +185,27 @@ ResultCode LoadSun(VStream& stream, ImageDataExchange& exchange) {
     if (!data) return OMEM;
     ByteEncodedRows decoder(input);
 
+    // Once the encoded data has ended, every further row is the row of zeros: it is
+    // converted once and copied.
+    const RGB32* zeroRow = nullptr;
     LoadProgress progress(exchange, width, height);
     for (int y = 0; y < height; ++y) {
         if (!progress.BeforeRow(y)) return USRA;
+        if (zeroRow != nullptr) {
+            std::memcpy(block.Row32(y), zeroRow, static_cast<std::size_t>(width) * sizeof(RGB32));
+            continue;
+        }
+        bool dataEnded = false;
         if (encoded) {
             // Data that ends early leaves zeros, as for the rows after it.
             std::memset(data.get(), 0, rowBytes);
-            decoder.Decode(data.get(), rowBytes);
+            dataEnded = decoder.Decode(data.get(), rowBytes) == 0 && input.Ended();
         } else if (!input.ReadAll(data.get(), rowBytes)) {
             break;  // the data ended: the remaining rows stay as allocated
         }
         ConvertRow(data.get(), block.Row32(y), width, header.depth, header.type == kTypeRgb,
                    palette);
+        if (dataEnded) zeroRow = block.Row32(y);
     }
     progress.End();
     DeliverPage(exchange, block);

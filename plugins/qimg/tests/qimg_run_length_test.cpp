@@ -187,6 +187,23 @@ TEST(QimgSun, HeaderLiesGiveACodeOrAPartialPicture) {
     EXPECT_EQ(encoded.At(63, 63), Rgb(0, 0, 0));
 }
 
+TEST(QimgSun, EncodedDataThatEndsLeavesTheRowOfZerosInEveryRowAfter) {
+    // 3 x 500 at 8 bits (rows of 4 bytes) with two map entries, 0 = (200, 10, 20) and
+    // 1 = (0, 0, 255); the data gives five bytes of index 1: row 0 and one pixel more.
+    std::vector<std::uint8_t> sun = SunHeader(3, 500, 8, 2, 1, 6);
+    for (std::uint8_t b : {200, 0, 10, 0, 20, 255}) sun.push_back(b);
+    for (int i = 0; i < 5; ++i) sun.push_back(1);
+    Load load(kSun, sun);
+    ASSERT_EQ(load.result, RCOK);
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(load.At(x, 0), Rgb(0, 0, 255)) << x;
+    EXPECT_EQ(load.At(0, 1), Rgb(0, 0, 255));
+    EXPECT_EQ(load.At(1, 1), Rgb(200, 10, 20));
+    int others = 0;
+    for (int y = 2; y < 500; ++y)
+        for (int x = 0; x < 3; ++x) others += load.At(x, y) != Rgb(200, 10, 20);
+    EXPECT_EQ(others, 0);
+}
+
 // An SGI header: storage, bytes per channel and sizes.
 std::vector<std::uint8_t> SgiHeader(int storage, int bytesPerChannel, int width, int height, int channels) {
     std::vector<std::uint8_t> bytes(512, 0);
