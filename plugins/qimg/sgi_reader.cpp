@@ -173,13 +173,13 @@ ResultCode LoadSgi(VStream& stream, ImageDataExchange& exchange) {
     const int channelsRead = !known ? 0 : header.channels == 2 ? 1 : header.channels;
     const std::size_t rowBytes = static_cast<std::size_t>(header.bytesPerChannel) * header.width;
     // Plain rows are stored one after another; run-length rows may share their runs,
-    // two bytes of which give at most 127 bytes.
+    // two bytes of which give at most 127 bytes. A picture without channels that make
+    // pixels needs no data, so the file backs no large page for it.
     const ResultCode backed =
         header.storage == 0
             ? CheckBlockBacked(header.width, header.height, 32,
-                               Expanded(rowBytes * std::max(channelsRead, 1), header.height),
-                               input.Length())
-            : CheckBlockBacked(header.width, header.height, 32, rowBytes,
+                               Expanded(rowBytes * channelsRead, header.height), input.Length())
+            : CheckBlockBacked(header.width, header.height, 32, channelsRead == 0 ? 0 : rowBytes,
                                Expanded(input.Length(), 64));
     if (backed != RCOK) return backed;
     PixelBlock block(exchange, header.width, header.height, 32);

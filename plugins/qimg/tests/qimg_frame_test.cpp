@@ -246,6 +246,12 @@ TEST(QimgFrame, PicturesTheDataCannotFillGiveBadiWithoutABlock) {
              std::memcpy(bytes.data(), header, sizeof header);
              return bytes;
          }()},
+        {"SGI 16608 x 15626 without channels, run-length, in 526 bytes", kSgi, [] {
+             std::vector<std::uint8_t> bytes(526, 0);
+             const std::uint8_t header[] = {0x01, 0xDA, 1, 1, 0, 0, 0x40, 0xE0, 0x3D, 0x0A, 0, 0};
+             std::memcpy(bytes.data(), header, sizeof header);
+             return bytes;
+         }()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
