@@ -9,7 +9,7 @@
 # starts from its corpus in the source tree (the seeds and earlier findings) and keeps
 # what it learns in build-fuzz/corpus/<target>/; inputs that fail in this run land in
 # build-fuzz/findings/<target>/. Limits as the campaigns use them: -rss_limit_mb=256,
-# -timeout=1. $FUZZ_JOBS targets run side by side (default 1).
+# -timeout=1 (GEM IMG: see limits below). $FUZZ_JOBS targets run side by side (default 1).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -95,6 +95,17 @@ dictionary() {
   return 0
 }
 
+# The memory and time limits of a target's runs. A GEM IMG file repeats a line of
+# pattern runs (85 bytes a byte) up to 255 times, so an input of a few hundred bytes
+# honestly describes a page up to the 1 GiB page limit, which takes more than 256 MB
+# and a second to fill; its target gets room for such pages.
+limits() {
+  case $1 in
+    qimg_fuzz_gem) echo "-rss_limit_mb=2048 -timeout=10" ;;
+    *) echo "-rss_limit_mb=256 -timeout=1" ;;
+  esac
+}
+
 run_target() {
   local target=$1 work="$build/corpus/$1" findings="$build/findings/$1/" log="$build/logs/$1.log"
   rm -rf "$findings"  # this run's findings only
@@ -104,14 +115,14 @@ run_target() {
     [[ -d "$corpus" ]] && folders+=("$corpus")
   done < <(source_corpus "$target")
   # shellcheck disable=SC2046
-  (cd "$build" && "$build/bin/$target" -max_total_time="$seconds" -rss_limit_mb=256 -timeout=1 \
+  (cd "$build" && "$build/bin/$target" -max_total_time="$seconds" $(limits "$target") \
       -print_final_stats=1 -artifact_prefix="$findings" $(dictionary "$target") \
       "$work" "${folders[@]}" >"$log" 2>&1) || true
 }
 
 # AddressSanitizer's quarantine of freed memory would count against the memory limit.
 export ASAN_OPTIONS=quarantine_size_mb=16
-export -f run_target source_corpus dictionary
+export -f run_target source_corpus dictionary limits
 export root build seconds seeds
 printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_target "$@"' _ {}
 
