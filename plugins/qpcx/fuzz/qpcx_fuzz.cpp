@@ -4,7 +4,7 @@
 #include "plugins/support/fuzz_one_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static constexpr plugin_support::ServedFormat kPcx{0x08, "", qpcx::ReadPcxFacts, qpcx::DecodePcx};
-    static constexpr plugin_support::ServedFormat kDcx{0x10000009, "", qpcx::ReadDcxFacts, qpcx::DecodeDcx};
+    static constexpr plugin_support::ServedFormat kPcx{glib::format_id::kPcx, "", qpcx::ReadPcxFacts, qpcx::DecodePcx};
+    static constexpr plugin_support::ServedFormat kDcx{glib::format_id::kMultipagePcx, "", qpcx::ReadDcxFacts, qpcx::DecodeDcx};
     return plugin_support::FuzzOneInput(size > 0 && data[0] == 0xB1 ? kDcx : kPcx, data, size);
 }

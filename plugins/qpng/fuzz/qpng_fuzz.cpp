@@ -3,6 +3,6 @@
 #include "plugins/support/fuzz_one_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static constexpr plugin_support::ServedFormat kPng{0x20000010, "", qpng::ReadPngFacts, qpng::DecodePng};
+    static constexpr plugin_support::ServedFormat kPng{glib::format_id::kPng, "", qpng::ReadPngFacts, qpng::DecodePng};
     return plugin_support::FuzzOneInput(kPng, data, size);
 }

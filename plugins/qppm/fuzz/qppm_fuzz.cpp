@@ -3,6 +3,6 @@
 #include "plugins/support/fuzz_one_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static constexpr plugin_support::ServedFormat kPnm{0x0000000C, "", qppm::ReadPnmFacts, qppm::DecodePnm};
+    static constexpr plugin_support::ServedFormat kPnm{glib::format_id::kPpm, "", qppm::ReadPnmFacts, qppm::DecodePnm};
     return plugin_support::FuzzOneInput(kPnm, data, size);
 }

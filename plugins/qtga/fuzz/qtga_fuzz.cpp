@@ -3,6 +3,6 @@
 #include "plugins/support/fuzz_one_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static constexpr plugin_support::ServedFormat kTga{0x2000000D, "", qtga::ReadTgaFacts, qtga::DecodeTga};
+    static constexpr plugin_support::ServedFormat kTga{glib::format_id::kTarga, "", qtga::ReadTgaFacts, qtga::DecodeTga};
     return plugin_support::FuzzOneInput(kTga, data, size);
 }
