@@ -1,9 +1,10 @@
 // The libpng glue: errors leave through longjmp and become BADI, warnings are dropped,
-// the source is read from memory with every read checked. When the data ends after the
-// first rows, the rows read so far make the picture (the others stay as allocated:
-// zero) and a line on standard error says so.
+// the source is read in order, from memory or from its file, with every read checked.
+// When the data ends after the first rows, the rows read so far make the picture (the
+// others stay as allocated: zero) and a line on standard error says so.
 #include "plugins/qpng/png_decoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -18,20 +19,25 @@
 namespace qpng {
 namespace {
 
-struct MemoryReader {
+// The source read in order: its bytes in memory, or its open file.
+struct SourceReader {
     const std::uint8_t* bytes;
-    std::size_t size;
-    std::size_t at = 0;
+    std::FILE* file;
+    std::uint64_t size;  // the bytes in memory, or the file's length
+    std::uint64_t at = 0;
     bool ranOut = false;
 };
 
-void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
-    auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
-    if (length > reader->size - reader->at) {
+void ReadFromSource(png_structp png, png_bytep out, png_size_t length) {
+    auto* reader = static_cast<SourceReader*>(png_get_io_ptr(png));
+    const bool present = reader->file != nullptr
+                             ? std::fread(out, 1, length, reader->file) == length
+                             : length <= reader->size - reader->at;
+    if (!present) {
         reader->ranOut = true;
         png_error(png, "data ends early");
     }
-    std::memcpy(out, reader->bytes + reader->at, length);
+    if (reader->file == nullptr) std::memcpy(out, reader->bytes + reader->at, length);
     reader->at += length;
 }
 
@@ -55,11 +61,12 @@ constexpr std::size_t kImageDataPiece = 1024;
 class PngReader {
   public:
     explicit PngReader(const plugin_support::SourceBytes& source)
-        : memory_{source.bytes, source.size} {
+        : source_{source.bytes, source.file.Get(),
+                  source.file.Get() != nullptr ? source.length : source.size} {
         png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ExitOnError, IgnoreWarning);
         if (png != nullptr) info = png_create_info_struct(png);
         if (png == nullptr || info == nullptr) return;
-        png_set_read_fn(png, &memory_, ReadFromMemory);
+        png_set_read_fn(png, &source_, ReadFromSource);
         png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
         png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, kSkippedChunkCount);
         png_set_compression_buffer_size(png, kImageDataPiece);
@@ -70,13 +77,13 @@ class PngReader {
 
     bool Ready() const { return png != nullptr && info != nullptr; }
     // The file ended before libpng had all it asked for.
-    bool RanOut() const { return memory_.ranOut; }
+    bool RanOut() const { return source_.ranOut; }
 
     png_structp png = nullptr;
     png_infop info = nullptr;
 
   private:
-    MemoryReader memory_;
+    SourceReader source_;
 };
 
 // What the page will be, from the header chunks.
@@ -143,11 +150,11 @@ bool BackedByImageData(png_structp png, png_infop info, const PageShape& shape) 
     constexpr std::uint64_t kMostBytesPerByte = 1032;
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    const auto* memory = static_cast<const MemoryReader*>(png_get_io_ptr(png));
+    const auto* source = static_cast<const SourceReader*>(png_get_io_ptr(png));
     const std::uint64_t stored = plugin_support::Expanded(1 + std::uint64_t{png_get_rowbytes(png, info)}, height);
     return plugin_support::PageBackedByData(
         plugin_support::PageBytes(width, height, shape.bits), stored,
-        plugin_support::Expanded(memory->size - memory->at, kMostBytesPerByte));
+        plugin_support::Expanded(source->size - std::min(source->at, source->size), kMostBytesPerByte));
 }
 
 bool ReadFactsGuarded(PngReader& reader, plugin_support::PictureFacts& facts) {

@@ -5,7 +5,8 @@
 namespace {
 
 constexpr plugin_support::ServedFormat kServed[] = {
-    {glib::format_id::kPng, "PNG - Portable Network Graphic", qpng::ReadPngFacts, qpng::DecodePng},
+    {glib::format_id::kPng, "PNG - Portable Network Graphic", qpng::ReadPngFacts, qpng::DecodePng,
+     0, true},
 };
 
 }  // namespace

@@ -4,6 +4,13 @@
 namespace plugin_support {
 namespace {
 
+glib::ResultCode OpenSource(const ServedFormat& format, const char* path,
+                            const glib::ImageDataExchange& exchange, SourceBytes& source,
+                            std::size_t limit) {
+    return format.readsInOrder ? OpenSourceInOrder(path, exchange, source)
+                               : ReadSourceBytes(path, exchange, source, limit);
+}
+
 const ServedFormat* FindServed(std::span<const ServedFormat> formats, std::int32_t formatId) {
     for (const ServedFormat& format : formats)
         if (format.formatId == formatId) return &format;
@@ -18,7 +25,7 @@ glib::ResultCode QueryServedFormat(std::span<const ServedFormat> formats, const 
     const ServedFormat* format = FindServed(formats, exchange->formatId);
     if (format == nullptr) return glib::NSUP;
     SourceBytes source;
-    if (const glib::ResultCode read = ReadSourceBytes(path, *exchange, source, format->factsBytes);
+    if (const glib::ResultCode read = OpenSource(*format, path, *exchange, source, format->factsBytes);
         read != glib::RCOK)
         return read;
     glib::ImageInfo& info = StartImageInfo(out, format->formatId, format->formatName, source);
@@ -34,7 +41,7 @@ glib::ResultCode LoadServedFormat(std::span<const ServedFormat> formats, const c
     const ServedFormat* format = FindServed(formats, exchange->formatId);
     if (format == nullptr) return glib::NSUP;
     SourceBytes source;
-    if (const glib::ResultCode read = ReadSourceBytes(path, *exchange, source); read != glib::RCOK)
+    if (const glib::ResultCode read = OpenSource(*format, path, *exchange, source, 0); read != glib::RCOK)
         return read;
     return format->load(source, *exchange);
 }

@@ -19,6 +19,9 @@ struct ServedFormat {
     glib::ResultCode (*readFacts)(const SourceBytes& source, PictureFacts& facts);
     glib::ResultCode (*load)(const SourceBytes& source, glib::ImageDataExchange& exchange);
     std::size_t factsBytes = 0;  // what a query reads of a file (0: all of it)
+    // The readers take the bytes from start to end and read a file source themselves
+    // (SourceBytes::file), so the file is never held in memory whole.
+    bool readsInOrder = false;
 };
 
 // GetFileInfo: NSUP for a format not served (nothing allocated), MISS for a source that

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 #include "formats/plugin_contract.h"
@@ -27,12 +28,31 @@ class FileBlock {
     std::size_t capacity_ = 0;
 };
 
+// A file read from its start to its end by the reader itself, closed when the source goes.
+class OpenFile {
+  public:
+    OpenFile() = default;
+    ~OpenFile();
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    void Take(std::FILE* file) { file_ = file; }
+    std::FILE* Get() const { return file_; }
+    void Close();
+
+  private:
+    std::FILE* file_ = nullptr;
+};
+
+// The bytes of a source, or for a format read in order (ServedFormat::readsInOrder) and
+// a file source, the open file itself: then `bytes` is null and the reader reads `file`.
 struct SourceBytes {
     const std::uint8_t* bytes = nullptr;
     std::size_t size = 0;             // bytes available at `bytes`
     std::uint64_t length = 0;         // length of the file or memory block
     std::int32_t modified = 0;        // seconds since 1970; 0 for a memory source
     FileBlock fileBytes;
+    OpenFile file;
 };
 
 // Reads the memory source when the exchange has one, else the file (at most `limit`
@@ -40,5 +60,10 @@ struct SourceBytes {
 // there is no memory for it.
 glib::ResultCode ReadSourceBytes(const char* path, const glib::ImageDataExchange& exchange,
                                  SourceBytes& source, std::size_t limit = 0);
+
+// The memory source when the exchange has one, else the file opened for reading in
+// order (its length and time known, nothing read yet). MISS when it cannot be opened.
+glib::ResultCode OpenSourceInOrder(const char* path, const glib::ImageDataExchange& exchange,
+                                   SourceBytes& source);
 
 }  // namespace plugin_support

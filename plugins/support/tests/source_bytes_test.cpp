@@ -1,6 +1,7 @@
 // Reading a source whole or its head, and the file block kept between reads.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "plugins/support/source_bytes.h"
@@ -100,6 +101,38 @@ TEST_F(SourceBytesTest, HeadsMemoryBlocksAndMissingFiles) {
     EXPECT_EQ(memory.bytes, reinterpret_cast<const std::uint8_t*>(bytes.data()));
     EXPECT_EQ(memory.size, 100u);
     EXPECT_EQ(memory.length, bytes.size());
+}
+
+TEST_F(SourceBytesTest, ASourceReadInOrderIsTheOpenFileWithItsLength) {
+    const std::string bytes = Pattern(300000, 'a');
+    write_file("order.bin", bytes);
+    const glib::ImageDataExchange exchange;
+    SourceBytes source;
+    ASSERT_EQ(OpenSourceInOrder(test_support::TempDrive::windows_path("order.bin").c_str(),
+                                exchange, source),
+              glib::RCOK);
+    EXPECT_EQ(source.bytes, nullptr);
+    EXPECT_EQ(source.length, bytes.size());
+    EXPECT_NE(source.modified, 0);
+    ASSERT_NE(source.file.Get(), nullptr);
+    std::string read(bytes.size() + 1, '\0');
+    EXPECT_EQ(std::fread(read.data(), 1, read.size(), source.file.Get()), bytes.size());
+    read.resize(bytes.size());
+    EXPECT_EQ(read, bytes);
+
+    SourceBytes missing;
+    EXPECT_EQ(OpenSourceInOrder(test_support::TempDrive::windows_path("absent.bin").c_str(),
+                                exchange, missing),
+              glib::MISS);
+
+    // A memory source stays in memory, whole.
+    glib::ImageDataExchange memory;
+    memory.memData = const_cast<char*>(bytes.data());
+    memory.memSize = static_cast<std::uint32_t>(bytes.size());
+    SourceBytes inMemory;
+    ASSERT_EQ(OpenSourceInOrder(nullptr, memory, inMemory), glib::RCOK);
+    EXPECT_EQ(inMemory.file.Get(), nullptr);
+    EXPECT_EQ(inMemory.size, bytes.size());
 }
 
 }  // namespace
