@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -22,12 +23,24 @@ using bench::kHeight;
 using bench::kWidth;
 using bench::TimeRun;
 
+// The picture with three-byte pixels, as a decoded photograph arrives.
+void ToTrueColour(ImageBuffer& picture) {
+    auto* block = static_cast<std::uint8_t*>(AllocPixels(picture.width, picture.height, 24));
+    const std::size_t rowBytes = AlignedRowBytes(picture.width, 24);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            std::memcpy(block + rowBytes * y + 3 * static_cast<std::size_t>(x),
+                        picture.pixels + 4 * (static_cast<std::size_t>(y) * picture.width + x), 3);
+    picture.SetBitmap(block, nullptr, 24, picture.width, picture.height, false);
+}
+
 // With evictCaches, 64 MB of other memory is written before each run (outside the
 // timing), so that the source rows come from main memory as in a conversion.
 void Resampling(benchmark::State& state, int width, int height, int targetWidth, int targetHeight,
-                bool smooth, bool evictCaches = false) {
+                bool smooth, bool evictCaches = false, int bits = 32) {
     ImageBuffer source;
     FillPicture(source, width, height);
+    if (bits == 24) ToTrueColour(source);
     auto* target = static_cast<std::uint8_t*>(AllocPixels(targetWidth, targetHeight, 32));
     std::vector<std::uint8_t> other(evictCaches ? std::size_t{64} << 20 : 0);
     for (auto _ : state) {
@@ -53,6 +66,12 @@ void SmoothReductionTo128(benchmark::State& state) {
     Resampling(state, kWidth, kHeight, 128, 128, true);
 }
 BENCHMARK(SmoothReductionTo128)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// A decoded photograph, from main memory: the converter's smooth job.
+void SmoothReductionTo128From24BitsInMemory(benchmark::State& state) {
+    Resampling(state, kWidth, kHeight, 128, 128, true, true, 24);
+}
+BENCHMARK(SmoothReductionTo128From24BitsInMemory)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void SmoothEnlargement128To1024(benchmark::State& state) {
     Resampling(state, 128, 128, 1024, 1024, true);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "imaging/averaging_reduction.h"
 #include "imaging/resize.h"
 #include "imaging/tests/geometry_pictures.h"
 
@@ -307,6 +308,66 @@ TEST(ImagingResampleSmooth, IndexedAndPackedSourcesReadLikeTheirThirtyTwoBitForm
                 ASSERT_EQ(copy->image.bits, 32);
                 ASSERT_EQ(0, std::memcmp(copy->image.pixels, reference->image.pixels,
                                          copy->image.BlockBytes()));
+            }
+        }
+    }
+}
+
+// A value of the depth's width that changes with every pixel.
+std::uint32_t Mixed(int bits, int x, int y) {
+    const std::uint32_t value = static_cast<std::uint32_t>(x) * 2654435761u ^
+                                static_cast<std::uint32_t>(y) * 40503u ^
+                                static_cast<std::uint32_t>(x * y) * 97u;
+    return bits == 32 ? value : value & ((1u << bits) - 1);
+}
+
+TEST(ImagingResampleSmooth, ReductionLoopsMatchTheRulesAtEveryDepth) {
+    // Wide windows whose spans end between lanes, windows that overlap (gw > sx), more
+    // target columns than one chunk of lanes holds, rows of packed indices read from
+    // within a byte, aligned and packed rows; the widest loops this processor runs and
+    // the plain ones every processor runs.
+    struct Case {
+        int w, h, w2, h2;
+        bool aligned;
+    };
+    const Case cases[] = {
+        {301, 203, 7, 5, true},   {1203, 37, 10, 4, false}, {250, 251, 128, 128, false},
+        {97, 13, 40, 20, true},   {64, 3, 5, 7, false},     {3001, 9, 3, 2, true},
+    };
+    for (const Case& c : cases) {
+        for (const int bits : {32, 24, 8, 4, 1}) {
+            std::unique_ptr<Layer> layer(PictureLayer(
+                bits, c.w, c.h, [&](int x, int y) { return Mixed(bits, x, y); }, c.aligned));
+            for (int i = 0; i < 256; ++i)
+                layer->image.palette[i] =
+                    RGB32{static_cast<std::uint8_t>(i * 5), static_cast<std::uint8_t>(i),
+                          static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 3)};
+            std::vector<RGB32> pixels;
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x) {
+                    const std::uint32_t value = Mixed(bits, x, y);
+                    if (bits == 32 || bits == 24)
+                        pixels.push_back(RGB32{static_cast<std::uint8_t>(value),
+                                               static_cast<std::uint8_t>(value >> 8),
+                                               static_cast<std::uint8_t>(value >> 16),
+                                               static_cast<std::uint8_t>(
+                                                   bits == 32 ? value >> 24 : 255)});
+                    else
+                        pixels.push_back(layer->image.palette[value]);
+                }
+            const std::vector<RGB32> expected = ModelSmooth(pixels, c.w, c.h, c.w2, c.h2);
+            for (const ReductionKernels kernels :
+                 {ReductionKernels::kWidest, ReductionKernels::kPlain}) {
+                SCOPED_TRACE(::testing::Message()
+                             << c.w << "x" << c.h << " to " << c.w2 << "x" << c.h2 << ", " << bits
+                             << " bits, plain loops " << (kernels == ReductionKernels::kPlain));
+                std::unique_ptr<RGB32, void (*)(void*)> target(
+                    static_cast<RGB32*>(AllocPixels(c.w2, c.h2, 32)), FreePixels);
+                ASSERT_TRUE(AveragingReduction(layer->image,
+                                               reinterpret_cast<std::uint8_t*>(target.get()),
+                                               c.w2, c.h2, nullptr, nullptr, kernels));
+                for (std::size_t i = 0; i < expected.size(); ++i)
+                    ASSERT_EQ(target.get()[i], expected[i]) << "at " << i % c.w2 << ", " << i / c.w2;
             }
         }
     }
