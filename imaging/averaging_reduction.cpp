@@ -15,15 +15,23 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace glib {
 namespace {
 
-// Lanes of float and integer vectors: eight on every processor, sixteen where the
-// processor has 512-bit registers. Slots are laid out for the widest.
+// Lanes of float and integer vectors: four on every processor, eight or sixteen where
+// the processor has 256-bit or 512-bit registers. Slots are laid out for the widest.
 template <std::size_t kWidth>
 struct Lanes;
+template <>
+struct Lanes<4> {
+    typedef float Float __attribute__((vector_size(16)));
+    typedef std::int32_t Int __attribute__((vector_size(16)));
+    typedef std::uint32_t UInt __attribute__((vector_size(16)));
+};
 template <>
 struct Lanes<8> {
     typedef float Float __attribute__((vector_size(32)));
@@ -148,13 +156,23 @@ using SumRowKernel = void (*)(std::uint32_t*, float*, const float*, const Column
                               float, float);
 
 void ToFloatsPlain(float* out, const std::uint8_t* bytes, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<float>(bytes[i]);
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= count; i += 8) {
+        const __m128i words = _mm_unpacklo_epi8(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i)), zero);
+        _mm_storeu_ps(out + i, _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, zero)));
+        _mm_storeu_ps(out + i + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(words, zero)));
+    }
+#endif
+    for (; i < count; ++i) out[i] = static_cast<float>(bytes[i]);
 }
 
 template <int kChannels, WindowRow kRow>
 void SumRowPlain(std::uint32_t* sums, float* kept, const float* segment, const Column* columns,
                  int count, int firstPx, int width, float iy, float fy) {
-    SumRowBody<kChannels, kRow, 8>(sums, kept, segment, columns, count, firstPx, width, iy, fy);
+    SumRowBody<kChannels, kRow, 4>(sums, kept, segment, columns, count, firstPx, width, iy, fy);
 }
 
 #if defined(__x86_64__)
@@ -220,10 +238,12 @@ struct Avx512Family {
 template <int kChannels>
 Kernels ChooseKernels(ReductionKernels choice) {
 #if defined(SNAPDUEL_WIDE_KERNELS)
+    const bool widest = choice == ReductionKernels::kWidest;
     // Bytes become floats at the pace of memory: 256 bits at a time do.
-    if (choice == ReductionKernels::kWidest && __builtin_cpu_supports("avx512f"))
+    if ((widest || choice == ReductionKernels::kSixteenLanes) &&
+        __builtin_cpu_supports("avx512f"))
         return KernelsOf<kChannels, Avx512Family>(ToFloatsAvx2);
-    if (choice == ReductionKernels::kWidest && __builtin_cpu_supports("avx2"))
+    if ((widest || choice == ReductionKernels::kEightLanes) && __builtin_cpu_supports("avx2"))
         return KernelsOf<kChannels, Avx2Family>(ToFloatsAvx2);
 #else
     (void)choice;

@@ -9,9 +9,10 @@
 
 namespace glib {
 
-// Which loops do the work: the widest the processor runs, or the plain ones every
-// processor runs. Both give the same bytes.
-enum class ReductionKernels { kWidest, kPlain };
+// Which loops do the work: the widest the processor runs, those of sixteen or eight
+// lanes (where the processor runs them, else the plain ones), or the plain ones every
+// processor runs. All give the same bytes.
+enum class ReductionKernels { kWidest, kSixteenLanes, kEightLanes, kPlain };
 
 // Fills `target`, 32-bit pixels in rows of targetWidth x 4 bytes, from a source of
 // 1, 4, 8, 24 or 32 bits. Reports "scaling..." row ticks; a stop leaves the rows not

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <vector>
 
+#include "imaging/averaging_reduction.h"
 #include "imaging/bench/bench_pictures.h"
 #include "imaging/image_buffer.h"
 #include "imaging/resample.h"
@@ -72,6 +73,23 @@ void SmoothReductionTo128From24BitsInMemory(benchmark::State& state) {
     Resampling(state, kWidth, kHeight, 128, 128, true, true, 24);
 }
 BENCHMARK(SmoothReductionTo128From24BitsInMemory)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The same with each width of loops (argument: widest, 16 lanes, 8 lanes, plain).
+void SmoothReductionLoops(benchmark::State& state) {
+    ImageBuffer source;
+    FillPicture(source, kWidth, kHeight);
+    ToTrueColour(source);
+    auto* target = static_cast<std::uint8_t*>(AllocPixels(128, 128, 32));
+    const auto kernels = static_cast<ReductionKernels>(state.range(0));
+    for (auto _ : state) {
+        TimeRun(state, [&] {
+            AveragingReduction(source, target, 128, 128, nullptr, nullptr, kernels);
+            benchmark::DoNotOptimize(target);
+        });
+    }
+    FreePixels(target);
+}
+BENCHMARK(SmoothReductionLoops)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void SmoothEnlargement128To1024(benchmark::State& state) {
     Resampling(state, 128, 128, 1024, 1024, true);

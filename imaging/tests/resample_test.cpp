@@ -324,8 +324,7 @@ std::uint32_t Mixed(int bits, int x, int y) {
 TEST(ImagingResampleSmooth, ReductionLoopsMatchTheRulesAtEveryDepth) {
     // Wide windows whose spans end between lanes, windows that overlap (gw > sx), more
     // target columns than one chunk of lanes holds, rows of packed indices read from
-    // within a byte, aligned and packed rows; the widest loops this processor runs and
-    // the plain ones every processor runs.
+    // within a byte, aligned and packed rows; every width of loops this processor runs.
     struct Case {
         int w, h, w2, h2;
         bool aligned;
@@ -357,10 +356,11 @@ TEST(ImagingResampleSmooth, ReductionLoopsMatchTheRulesAtEveryDepth) {
                 }
             const std::vector<RGB32> expected = ModelSmooth(pixels, c.w, c.h, c.w2, c.h2);
             for (const ReductionKernels kernels :
-                 {ReductionKernels::kWidest, ReductionKernels::kPlain}) {
+                 {ReductionKernels::kWidest, ReductionKernels::kSixteenLanes,
+                  ReductionKernels::kEightLanes, ReductionKernels::kPlain}) {
                 SCOPED_TRACE(::testing::Message()
                              << c.w << "x" << c.h << " to " << c.w2 << "x" << c.h2 << ", " << bits
-                             << " bits, plain loops " << (kernels == ReductionKernels::kPlain));
+                             << " bits, loops " << static_cast<int>(kernels));
                 std::unique_ptr<RGB32, void (*)(void*)> target(
                     static_cast<RGB32*>(AllocPixels(c.w2, c.h2, 32)), FreePixels);
                 ASSERT_TRUE(AveragingReduction(layer->image,
