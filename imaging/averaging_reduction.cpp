@@ -318,6 +318,13 @@ std::uint8_t SaturatedByte(std::uint32_t sum) {
     return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
 }
 
+// sum / divisor in unsigned integers, through double division: for 32-bit operands
+// its rounding error stays below the distance to the next whole number, so the
+// truncation gives the integer quotient (and the processor divides faster so).
+std::uint32_t Quotient(std::uint32_t sum, std::uint32_t divisor) {
+    return static_cast<std::uint32_t>(static_cast<double>(sum) / static_cast<double>(divisor));
+}
+
 template <int kChannels>
 bool Reduce(const ImageBuffer& source, std::uint8_t* target, int targetWidth, int targetHeight,
             ReductionKernels choice, ProgressCallback callback, void* userData) {
@@ -408,8 +415,7 @@ bool Reduce(const ImageBuffer& source, std::uint8_t* target, int targetWidth, in
                     channel[3] =
                         divisor * static_cast<std::uint32_t>(static_cast<std::int32_t>(alpha));
                 }
-                for (int t = 0; t < 4; ++t)
-                    out[t] = SaturatedByte(divisor != 1 ? channel[t] / divisor : channel[t]);
+                for (int t = 0; t < 4; ++t) out[t] = SaturatedByte(Quotient(channel[t], divisor));
             }
         }
     }
