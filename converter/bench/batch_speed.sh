@@ -6,6 +6,8 @@
 #
 #   bash converter/bench/batch_speed.sh [build folder] [work folder]
 #
+# BENCH_CORPORA picks corpora (default "large-jpeg small-jpeg large-png").
+#
 # The corpus is made once by ImageMagick from fixed seeds: 20 photo-like JPEGs and PNGs of
 # 4000 x 3000 and 200 JPEGs of 640 x 480.
 set -euo pipefail
@@ -36,7 +38,7 @@ make_corpus large-png 20 4000 3000 png
 
 export TALLOWMERE_DRIVE_C=$work/drive
 mkdir -p "$TALLOWMERE_DRIVE_C/out-picmill" "$TALLOWMERE_DRIVE_C/out-mogrify"
-for corpus in large-jpeg small-jpeg large-png; do
+for corpus in ${BENCH_CORPORA:-large-jpeg small-jpeg large-png}; do
   source_folder=$work/corpus/$corpus
   for smooth in "" "-sm1"; do
     echo "== $corpus ${smooth:-(nearest)}"
