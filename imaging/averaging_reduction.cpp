@@ -3,8 +3,8 @@
 // Work goes target row by target row and, within one, chunk by chunk of target columns
 // small enough that their running sums stay in the processor's nearest cache: each
 // window row of a chunk is read once, blended across, and combined with the row above
-// it, eight lanes at a time. The float operations of every sample are those of one
-// sample at a time, in the same order, so the bytes out are the same.
+// it, four to sixteen lanes at a time. The float operations of every sample are those
+// of one sample at a time, in the same order, so the bytes out are the same.
 #include "imaging/averaging_reduction.h"
 
 #include <algorithm>
@@ -278,7 +278,7 @@ class SourceSegments {
 
     // Asks the processor to start reading pixels [first, end) of row y.
     void Prefetch(int y, int first, int end) const {
-        const std::size_t pixelBits = static_cast<std::size_t>(image_.bits == 32 ? 32 : image_.bits);
+        const std::size_t pixelBits = static_cast<std::size_t>(image_.bits);
         const std::uint8_t* row = image_.pixels + rowBytes_ * static_cast<std::size_t>(y);
         const std::size_t from = static_cast<std::size_t>(first) * pixelBits / 8;
         const std::size_t to = (static_cast<std::size_t>(end) * pixelBits + 7) / 8;
@@ -297,10 +297,10 @@ class SourceSegments {
         }
         // Indices expand from a whole byte: pixel 8k starts byte k * bits.
         const int start = first & ~7;
-        ImageBuffer::ExpandIndexedRow(expanded_, row + static_cast<std::size_t>(start) / 8 * image_.bits,
-                                      image_.palette, end - start, image_.bits);
-        toFloats_(floats_.data(), reinterpret_cast<const std::uint8_t*>(expanded_ + (first - start)),
-                  count * 4);
+        const std::uint8_t* from = row + static_cast<std::size_t>(start) / 8 * image_.bits;
+        ImageBuffer::ExpandIndexedRow(expanded_, from, image_.palette, end - start, image_.bits);
+        const auto* pixels = reinterpret_cast<const std::uint8_t*>(expanded_ + (first - start));
+        toFloats_(floats_.data(), pixels, count * 4);
         return floats_.data();
     }
 
@@ -397,7 +397,8 @@ bool Reduce(const ImageBuffer& source, std::uint8_t* target, int targetWidth, in
             } else {
                 std::fill_n(sums.get(), chunk.lanes, 0u);
             }
-            std::uint8_t* out = target + outRowBytes * j + 4 * static_cast<std::size_t>(chunk.first);
+            std::uint8_t* out =
+                target + outRowBytes * j + 4 * static_cast<std::size_t>(chunk.first);
             for (int i = 0; i < count; ++i, out += 4) {
                 // cw x ch samples; along one edge the other count alone; at the corner
                 // the pixel itself.

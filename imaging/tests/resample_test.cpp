@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "imaging/averaging_reduction.h"
@@ -332,6 +333,9 @@ TEST(ImagingResampleSmooth, ReductionLoopsMatchTheRulesAtEveryDepth) {
     const Case cases[] = {
         {301, 203, 7, 5, true},   {1203, 37, 10, 4, false}, {250, 251, 128, 128, false},
         {97, 13, 40, 20, true},   {64, 3, 5, 7, false},     {3001, 9, 3, 2, true},
+        // One source column (no samples across), one source row (windows of one row),
+        // one target column whose window needs more lanes than a chunk.
+        {1, 300, 1, 7, true},     {300, 1, 7, 1, false},    {5000, 3, 1, 2, true},
     };
     for (const Case& c : cases) {
         for (const int bits : {32, 24, 8, 4, 1}) {
@@ -367,8 +371,57 @@ TEST(ImagingResampleSmooth, ReductionLoopsMatchTheRulesAtEveryDepth) {
                                                reinterpret_cast<std::uint8_t*>(target.get()),
                                                c.w2, c.h2, nullptr, nullptr, kernels));
                 for (std::size_t i = 0; i < expected.size(); ++i)
-                    ASSERT_EQ(target.get()[i], expected[i]) << "at " << i % c.w2 << ", " << i / c.w2;
+                    ASSERT_EQ(target.get()[i], expected[i])
+                        << "at " << i % c.w2 << ", " << i / c.w2;
             }
+        }
+    }
+}
+
+TEST(ImagingResampleSmooth, ReductionLoopsMatchTheRulesOnRandomShapes) {
+    // Shapes drawn from a fixed seed: small and lopsided pictures, targets around their
+    // size in each direction (never larger in both, which enlarges instead).
+    std::mt19937 random(7);
+    auto draw = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const int depths[] = {32, 24, 8, 4, 1};
+    for (int round = 0; round < 60; ++round) {
+        const int w = draw(1, 90), h = draw(1, 90);
+        int w2 = draw(1, w + 8), h2 = draw(1, h + 8);
+        if (w2 > w && h2 > h) h2 = draw(1, h);
+        const int bits = depths[draw(0, 4)];
+        const bool aligned = draw(0, 1) == 1;
+        std::unique_ptr<Layer> layer(PictureLayer(
+            bits, w, h, [&](int x, int y) { return Mixed(bits, x, y); }, aligned));
+        for (int i = 0; i < 256; ++i)
+            layer->image.palette[i] =
+                RGB32{static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(255 - i),
+                      static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 5)};
+        std::vector<RGB32> pixels;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t value = Mixed(bits, x, y);
+                pixels.push_back(bits >= 24 ? RGB32{static_cast<std::uint8_t>(value),
+                                                    static_cast<std::uint8_t>(value >> 8),
+                                                    static_cast<std::uint8_t>(value >> 16),
+                                                    static_cast<std::uint8_t>(
+                                                        bits == 32 ? value >> 24 : 255)}
+                                            : layer->image.palette[value]);
+            }
+        const std::vector<RGB32> expected = ModelSmooth(pixels, w, h, w2, h2);
+        for (const ReductionKernels kernels :
+             {ReductionKernels::kWidest, ReductionKernels::kPlain}) {
+            SCOPED_TRACE(::testing::Message() << w << "x" << h << " to " << w2 << "x" << h2
+                                              << ", " << bits << " bits, loops "
+                                              << static_cast<int>(kernels));
+            std::unique_ptr<RGB32, void (*)(void*)> target(
+                static_cast<RGB32*>(AllocPixels(w2, h2, 32)), FreePixels);
+            ASSERT_TRUE(AveragingReduction(layer->image,
+                                           reinterpret_cast<std::uint8_t*>(target.get()), w2, h2,
+                                           nullptr, nullptr, kernels));
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                ASSERT_EQ(target.get()[i], expected[i]) << "at " << i % w2 << ", " << i / w2;
         }
     }
 }
