@@ -11,7 +11,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <vector>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -270,7 +269,8 @@ class SourceSegments {
 
     // Room for segments of up to `pixels` pixels.
     bool Prepare(std::size_t pixels) {
-        floats_.assign(pixels * kChannels + kLanes + kChannels, 0.0f);
+        floats_.reset(new (std::nothrow) float[pixels * kChannels + kLanes + kChannels]());
+        if (floats_ == nullptr) return false;
         if (image_.bits == 32 || image_.bits == 24) return true;
         expanded_ = static_cast<RGB32*>(AllocPixels(image_.width, 1, 32));
         return expanded_ != nullptr;
@@ -291,17 +291,17 @@ class SourceSegments {
         const std::size_t count = static_cast<std::size_t>(end - first);
         if (expanded_ == nullptr) {
             const std::size_t pixelBytes = static_cast<std::size_t>(image_.bits / 8);
-            toFloats_(floats_.data(), row + static_cast<std::size_t>(first) * pixelBytes,
+            toFloats_(floats_.get(), row + static_cast<std::size_t>(first) * pixelBytes,
                       count * pixelBytes);
-            return floats_.data();
+            return floats_.get();
         }
         // Indices expand from a whole byte: pixel 8k starts byte k * bits.
         const int start = first & ~7;
         const std::uint8_t* from = row + static_cast<std::size_t>(start) / 8 * image_.bits;
         ImageBuffer::ExpandIndexedRow(expanded_, from, image_.palette, end - start, image_.bits);
         const auto* pixels = reinterpret_cast<const std::uint8_t*>(expanded_ + (first - start));
-        toFloats_(floats_.data(), pixels, count * 4);
-        return floats_.data();
+        toFloats_(floats_.get(), pixels, count * 4);
+        return floats_.get();
     }
 
   private:
@@ -309,7 +309,7 @@ class SourceSegments {
     ToFloatsKernel toFloats_;
     std::size_t rowBytes_ = 0;
     RGB32* expanded_ = nullptr;
-    std::vector<float> floats_;
+    std::unique_ptr<float[]> floats_;
 };
 
 // A lane sum as the byte it stands for: negative sums (wrapped) give 0, large ones 255.
@@ -340,7 +340,9 @@ bool Reduce(const ImageBuffer& source, std::uint8_t* target, int targetWidth, in
     // float after every target pixel. They are grouped into chunks as they come.
     std::unique_ptr<Column[]> columns(new (std::nothrow) Column[targetWidth]);
     if (columns == nullptr) return false;
-    std::vector<Chunk> chunks;
+    std::unique_ptr<Chunk[]> chunks(new (std::nothrow) Chunk[targetWidth]);
+    if (chunks == nullptr) return false;
+    int chunkCount = 0;
     std::size_t mostLanes = 0;
     std::size_t mostPixels = 0;
     float x = 0.0f;
@@ -353,11 +355,11 @@ bool Reduce(const ImageBuffer& source, std::uint8_t* target, int targetWidth, in
         c.alpha = c.cw > 0 ? c.ix * 255.0f + c.fx * 255.0f : (c.px < width ? 255.0f : 0.0f);
         const std::size_t lanes =
             WholeSpans(static_cast<std::size_t>(std::max(c.cw, 1)) * kChannels);
-        if (chunks.empty() || chunks.back().lanes + lanes > kChunkLanes) {
+        if (chunkCount == 0 || chunks[chunkCount - 1].lanes + lanes > kChunkLanes) {
             const int firstPx = std::min(c.px, width);
-            chunks.push_back(Chunk{i, i, firstPx, firstPx, 0});
+            chunks[chunkCount++] = Chunk{i, i, firstPx, firstPx, 0};
         }
-        Chunk& chunk = chunks.back();
+        Chunk& chunk = chunks[chunkCount - 1];
         c.lane = chunk.lanes;
         chunk.lanes += lanes;
         chunk.end = i + 1;
@@ -380,7 +382,8 @@ bool Reduce(const ImageBuffer& source, std::uint8_t* target, int targetWidth, in
         const float fy = y - static_cast<float>(py);
         const float iy = 1.0f - fy;
         const int ch = CutWindow(py, windowHeight, height);
-        for (const Chunk& chunk : chunks) {
+        for (int k = 0; k < chunkCount; ++k) {
+            const Chunk& chunk = chunks[k];
             const Column* first = columns.get() + chunk.first;
             const int count = chunk.end - chunk.first;
             auto sumRow = [&](SumRowKernel kernel, int row) {
