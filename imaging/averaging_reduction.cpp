@@ -410,7 +410,7 @@ bool Reduce(const ImageBuffer& source, std::uint8_t* target, int targetWidth, in
                 const unsigned divisor = across * static_cast<unsigned>(std::max(ch, 1));
                 std::uint32_t channel[4] = {0, 0, 0, 0};
                 const std::uint32_t* slot = sums.get() + c.lane;
-                for (unsigned k = 0; k < across; ++k, slot += kChannels)
+                for (unsigned sample = 0; sample < across; ++sample, slot += kChannels)
                     for (int t = 0; t < kChannels; ++t) channel[t] += slot[t];
                 if (kChannels == 3) {
                     // Every row of an opaque source blends to the column's alpha.
