@@ -6,6 +6,10 @@
 #include <memory>
 #include <vector>
 
+// Samples a second of every sound and of the mixed output. Sounds in any other form
+// reach the game through soundmill, which writes them at this rate.
+constexpr int MIX_RATE = 11025;
+
 // Status bits of a sound buffer.
 constexpr int SOUND_PLAYING = 0x1;
 constexpr int SOUND_LOOPING = 0x4;

@@ -22,7 +22,6 @@ namespace {
 constexpr Uint32 PIXEL_FORMAT = SDL_PIXELFORMAT_RGB565;
 constexpr const char* FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf";
 constexpr int FONT_POINTS = 13;
-constexpr int AUDIO_RATE = 11025;
 constexpr int MAX_SOUND_BUFFERS = 64;
 
 SDL_Window* window = nullptr;
@@ -451,7 +450,7 @@ int audio_open()
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return 0;
     SDL_AudioSpec wanted{};
-    wanted.freq = AUDIO_RATE;
+    wanted.freq = MIX_RATE;
     wanted.format = AUDIO_U8;
     wanted.channels = 1;
     wanted.samples = 512;

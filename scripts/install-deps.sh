@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
   qt6-base-dev
   libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev
+  libsndfile1-dev libsamplerate0-dev sox libsox-fmt-all
   imagemagick netpbm libjpeg-turbo-progs
   desktop-file-utils
   xvfb
