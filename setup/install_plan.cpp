@@ -37,11 +37,12 @@ const std::vector<std::string>& windows_file_list() {
 }
 
 // The format libraries this host does not have (their formats answer NSUP), the C and
-// forms run-times and the system's own libtiff stay out; picmill's manual page joins.
+// forms run-times and the system's own libtiff stay out; picmill's manual page and the
+// sound converter soundmill join.
 const std::vector<std::string>& host_file_list() {
     static const std::vector<std::string> files = {
         "KORBO",        "hs.txt",        "skarn.bmp",     "vadozere.bmp", "picmill",
-        "picmill.1",    "blowup.bmp",    "debugfile.txt", "spaceship.bmp", "qbmp.so",
+        "picmill.1",    "soundmill",     "blowup.bmp",    "debugfile.txt", "spaceship.bmp", "qbmp.so",
         "qgif.so",      "qimg.so",       "fire.wav",      "firing.bmp",   "qjpg.so",
         "qpcx.so",      "qpng.so",       "qppm.so",       "qtga.so",      "qtif.so",
         "hatefile",     "hs.txt",        "lovefile",      "namefile",     "gunkbomp.bmp",

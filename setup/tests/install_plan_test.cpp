@@ -20,10 +20,10 @@ TEST(SetupPlan, HostListFollowsTheWindowsList) {
     EXPECT_EQ(windows.size(), 51u);
     EXPECT_EQ(windows.back(), "Comdlg32.ocx");
     // Every host name stands for a Windows name (".exe" dropped, ".dll" as ".so"), in the
-    // same order; picmill's manual page is ours.
+    // same order; picmill's manual page and soundmill are ours.
     std::size_t at = 0;
     for (const std::string& name : host) {
-        if (name == "picmill.1") continue;
+        if (name == "picmill.1" || name == "soundmill") continue;
         std::string windows_name = name;
         if (name.ends_with(".so")) windows_name = name.substr(0, name.size() - 3) + ".dll";
         while (at < windows.size()) {
