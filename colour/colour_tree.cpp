@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "imaging/image_buffer.h"
+#include "pixels/image_buffer.h"
 
 namespace glib {
 namespace {

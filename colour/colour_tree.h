@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "imaging/pixel_types.h"
-#include "imaging/progress.h"
+#include "pixels/pixel_types.h"
+#include "pixels/progress.h"
 
 namespace glib {
 

@@ -1,7 +1,7 @@
 // Palette files: ".act" colour tables and RIFF palettes.
 #pragma once
 
-#include "imaging/pixel_types.h"
+#include "pixels/pixel_types.h"
 
 namespace glib {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <new>
 
-#include "imaging/image_buffer.h"
+#include "pixels/image_buffer.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

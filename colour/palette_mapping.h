@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "imaging/pixel_types.h"
-#include "imaging/progress.h"
+#include "pixels/pixel_types.h"
+#include "pixels/progress.h"
 
 namespace glib {
 

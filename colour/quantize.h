@@ -2,7 +2,7 @@
 // pixels, and the conversions of a buffer to 8, 4, 1 and 24 bits.
 #pragma once
 
-#include "imaging/image_buffer.h"
+#include "pixels/image_buffer.h"
 
 namespace glib {
 

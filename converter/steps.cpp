@@ -1,6 +1,6 @@
 #include "converter/steps.h"
 
-#include "colour/colour_steps.h"
+#include "imaging/colour_steps.h"
 #include "imaging/geometry_steps.h"
 #include "imaging/transform_steps.h"
 

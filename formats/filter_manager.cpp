@@ -10,7 +10,7 @@
 #include "formats/format_table.h"
 #include "formats/signature_pattern.h"
 #include "host/host.h"
-#include "imaging/image_buffer.h"
+#include "pixels/image_buffer.h"
 
 namespace glib {
 namespace {

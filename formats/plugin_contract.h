@@ -9,9 +9,9 @@
 #include "foundation/gen_array_ptr.h"
 #include "foundation/gen_string.h"
 #include "formats/format_ids.h"
-#include "imaging/image_buffer.h"
-#include "imaging/pixel_types.h"
-#include "imaging/progress.h"
+#include "pixels/image_buffer.h"
+#include "pixels/pixel_types.h"
+#include "pixels/progress.h"
 
 namespace glib {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "imaging/layer.h"
-#include "imaging/pixel_types.h"
+#include "pixels/pixel_types.h"
 #include "imaging/slide.h"
 
 namespace glib {

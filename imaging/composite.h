@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "imaging/pixel_types.h"
+#include "pixels/pixel_types.h"
 
 namespace glib {
 

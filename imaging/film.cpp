@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "imaging/metafile.h"
+#include "pixels/metafile.h"
 
 namespace glib {
 

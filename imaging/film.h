@@ -12,7 +12,7 @@
 #include "foundation/gen_array.h"
 #include "foundation/gen_array_ptr.h"
 #include "foundation/gen_string.h"
-#include "imaging/progress.h"
+#include "pixels/progress.h"
 #include "imaging/slide.h"
 
 namespace glib {

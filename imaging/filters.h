@@ -3,8 +3,8 @@
 #pragma once
 
 #include "imaging/layer.h"
-#include "imaging/pixel_types.h"
-#include "imaging/progress.h"
+#include "pixels/pixel_types.h"
+#include "pixels/progress.h"
 #include "imaging/slide.h"
 
 namespace glib {

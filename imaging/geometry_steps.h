@@ -3,7 +3,7 @@
 #pragma once
 
 #include "imaging/film.h"
-#include "imaging/pixel_types.h"
+#include "pixels/pixel_types.h"
 
 namespace glib {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "imaging/metafile.h"
+#include "pixels/metafile.h"
 #include "imaging/slide.h"
 
 namespace glib {

@@ -5,7 +5,7 @@
 
 #include "foundation/gen_array.h"
 #include "foundation/gen_string.h"
-#include "imaging/image_buffer.h"
+#include "pixels/image_buffer.h"
 
 namespace glib {
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "imaging/film.h"
-#include "imaging/progress.h"
+#include "pixels/progress.h"
 
 namespace glib {
 

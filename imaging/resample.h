@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "imaging/image_buffer.h"
-#include "imaging/progress.h"
+#include "pixels/image_buffer.h"
+#include "pixels/progress.h"
 
 namespace glib {
 

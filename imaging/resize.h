@@ -3,7 +3,7 @@
 #pragma once
 
 #include "imaging/layer.h"
-#include "imaging/progress.h"
+#include "pixels/progress.h"
 #include "imaging/slide.h"
 
 namespace glib {

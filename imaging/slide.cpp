@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "imaging/composite.h"
-#include "imaging/metafile.h"
+#include "pixels/metafile.h"
 
 namespace glib {
 namespace {

@@ -7,7 +7,7 @@
 #include "foundation/gen_array_ptr.h"
 #include "foundation/gen_string.h"
 #include "imaging/layer.h"
-#include "imaging/pixel_types.h"
+#include "pixels/pixel_types.h"
 
 namespace glib {
 

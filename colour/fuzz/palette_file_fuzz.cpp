@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "colour/colour_steps.h"
+#include "imaging/colour_steps.h"
 #include "colour/palette_file.h"
 #include "imaging/film.h"
 #include "imaging/layer.h"
 #include "imaging/slide.h"
-#include "plugins/support/fuzz_drive.h"
+#include "test_support/fuzz_drive.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "colour/colour_steps.h"
+#include "imaging/colour_steps.h"
 #include "colour/palette_file.h"
 #include "colour/palette_mapping.h"
-#include "imaging/metafile.h"
+#include "pixels/metafile.h"
 #include "imaging/tests/geometry_pictures.h"
 #include "imaging/tests/test_support.h"
 

@@ -15,7 +15,7 @@
 
 #include "colour/colour_tree.h"
 #include "colour/quantize.h"
-#include "imaging/metafile.h"
+#include "pixels/metafile.h"
 
 namespace glib {
 namespace {

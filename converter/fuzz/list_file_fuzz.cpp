@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "converter/sources.h"
-#include "plugins/support/fuzz_drive.h"
+#include "test_support/fuzz_drive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz_drive::WriteGameFile("list.txt", data, size);

@@ -7,7 +7,7 @@
 #include "game/assets.h"
 #include "game/hiscore.h"
 #include "game/world.h"
-#include "plugins/support/fuzz_drive.h"
+#include "test_support/fuzz_drive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4) return 0;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "game/assets.h"
-#include "plugins/support/fuzz_drive.h"
+#include "test_support/fuzz_drive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const char* const kNames[] = {"namefile", "hatefile", "spacfile", "lovefile",

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "game/sound.h"
-#include "plugins/support/fuzz_drive.h"
+#include "test_support/fuzz_drive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = [] {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "imaging/image_buffer.h"
+#include "pixels/image_buffer.h"
 
 namespace glib::bench {
 

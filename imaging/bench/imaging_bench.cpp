@@ -3,7 +3,7 @@
 
 #include <ctime>
 
-#include "imaging/image_buffer.h"
+#include "pixels/image_buffer.h"
 #include "imaging/slide.h"
 
 namespace glib {

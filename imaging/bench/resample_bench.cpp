@@ -12,7 +12,7 @@
 
 #include "imaging/averaging_reduction.h"
 #include "imaging/bench/bench_pictures.h"
-#include "imaging/image_buffer.h"
+#include "pixels/image_buffer.h"
 #include "imaging/resample.h"
 
 namespace glib {

@@ -10,7 +10,7 @@
 
 #include "imaging/composite.h"
 #include "imaging/film.h"
-#include "imaging/metafile.h"
+#include "pixels/metafile.h"
 #include "imaging/tests/test_support.h"
 
 namespace glib {

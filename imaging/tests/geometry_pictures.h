@@ -8,7 +8,7 @@
 #include <functional>
 #include <initializer_list>
 
-#include "imaging/image_buffer.h"
+#include "pixels/image_buffer.h"
 #include "imaging/layer.h"
 #include "imaging/slide.h"
 

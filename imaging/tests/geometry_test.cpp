@@ -10,7 +10,7 @@
 #include "imaging/crop.h"
 #include "imaging/film.h"
 #include "imaging/geometry_steps.h"
-#include "imaging/metafile.h"
+#include "pixels/metafile.h"
 #include "imaging/resize.h"
 #include "imaging/tests/geometry_pictures.h"
 

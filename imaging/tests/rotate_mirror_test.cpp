@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "imaging/film.h"
-#include "imaging/metafile.h"
+#include "pixels/metafile.h"
 #include "imaging/mirror.h"
 #include "imaging/rotate.h"
 #include "imaging/tests/geometry_pictures.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/pixel_types.h"
+#include "pixels/pixel_types.h"
 #include "test_support/files.h"
 #include "test_support/programs.h"
 #include "test_support/temp_drive.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "launcher/launch.h"
-#include "plugins/support/fuzz_drive.h"
+#include "test_support/fuzz_drive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::size_t cut = 0;

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "imaging/progress.h"
+#include "pixels/progress.h"
 
 namespace qbmp {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gif_lib.h>
 
-#include "imaging/progress.h"
+#include "pixels/progress.h"
 #include "plugins/support/checked_size.h"
 #include "plugins/support/pending_page.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "imaging/image_buffer.h"
+#include "pixels/image_buffer.h"
 
 namespace glib::qimg {
 

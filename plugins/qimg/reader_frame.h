@@ -10,8 +10,8 @@
 
 #include "formats/plugin_contract.h"
 #include "foundation/vstream.h"
-#include "imaging/pixel_types.h"
-#include "imaging/progress.h"
+#include "pixels/pixel_types.h"
+#include "pixels/progress.h"
 #include "plugins/support/byte_reader.h"
 #include "plugins/support/checked_size.h"
 #include "plugins/support/pending_page.h"

@@ -13,7 +13,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "imaging/progress.h"
+#include "pixels/progress.h"
 #include "plugins/qjpg/exif_tags.h"
 #include "plugins/qjpg/oriented_rows.h"
 #include "plugins/support/checked_size.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "imaging/progress.h"
+#include "pixels/progress.h"
 #include "plugins/support/byte_reader.h"
 #include "plugins/support/checked_size.h"
 #include "plugins/support/pending_page.h"

@@ -12,7 +12,7 @@
 
 #include <png.h>
 
-#include "imaging/progress.h"
+#include "pixels/progress.h"
 #include "plugins/support/checked_size.h"
 #include "plugins/support/pending_page.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "imaging/progress.h"
+#include "pixels/progress.h"
 #include "plugins/support/checked_size.h"
 #include "plugins/support/pending_page.h"
 

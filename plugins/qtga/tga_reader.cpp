@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "imaging/progress.h"
+#include "pixels/progress.h"
 #include "plugins/support/byte_reader.h"
 #include "plugins/support/pending_page.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "imaging/image_buffer.h"
+#include "pixels/image_buffer.h"
 #include "plugins/support/library_frame.h"
 
 namespace plugin_support {

@@ -1,7 +1,7 @@
 // Pages of a load: allocation through the exchange and the hand-over to its list.
 #include "plugins/support/pending_page.h"
 
-#include "imaging/image_buffer.h"
+#include "pixels/image_buffer.h"
 #include "plugins/support/checked_size.h"
 
 namespace plugin_support {

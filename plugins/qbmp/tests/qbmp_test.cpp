@@ -11,7 +11,7 @@
 
 #include "formats/plugin_contract.h"
 #include "host/host.h"
-#include "imaging/image_buffer.h"
+#include "pixels/image_buffer.h"
 #include "imaging/tests/test_support.h"
 
 namespace glib {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "formats/plugin_contract.h"
-#include "imaging/image_buffer.h"
+#include "pixels/image_buffer.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "host/host.h"
-#include "imaging/image_buffer.h"
+#include "pixels/image_buffer.h"
 #include "test_support/programs.h"
 
 namespace glib::qimg_test {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/plugin_contract.h"
-#include "imaging/pixel_types.h"
+#include "pixels/pixel_types.h"
 #include "imaging/tests/test_support.h"
 
 namespace glib::qimg_test {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "imaging/image_buffer.h"
+#include "pixels/image_buffer.h"
 #include "imaging/tests/test_support.h"
 #include "plugins/support/tests/plugin_test_support.h"
 

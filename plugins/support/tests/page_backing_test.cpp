@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "formats/format_ids.h"
-#include "imaging/image_buffer.h"
+#include "pixels/image_buffer.h"
 #include "plugins/support/checked_size.h"
 #include "plugins/support/tests/plugin_test_support.h"
 

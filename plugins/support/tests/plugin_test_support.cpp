@@ -11,7 +11,7 @@
 
 #include "formats/format_table.h"
 #include "host/host.h"
-#include "imaging/image_buffer.h"
+#include "pixels/image_buffer.h"
 #include "test_support/programs.h"
 
 namespace plugin_test {

@@ -6,7 +6,7 @@
 function(snapduel_fuzz_target name)
   cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name}_replay ${F_SOURCES}
-                 ${CMAKE_SOURCE_DIR}/plugins/support/fuzz_replay_main.cpp)
+                 ${CMAKE_SOURCE_DIR}/test_support/fuzz_replay_main.cpp)
   target_link_libraries(${name}_replay PRIVATE ${F_LIBS} test_support)
   add_test(NAME ${name}_corpus COMMAND ${name}_replay ${F_CORPUS})
   if(SNAPDUEL_FUZZERS)

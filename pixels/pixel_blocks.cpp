@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "imaging/image_buffer.h"
+#include "pixels/image_buffer.h"
 
 namespace glib {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "imaging/pixel_types.h"
+#include "pixels/pixel_types.h"
 
 namespace glib {
 

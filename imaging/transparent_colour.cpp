@@ -1,5 +1,5 @@
 // The transparent-colour step: one colour made fully transparent.
-#include "colour/colour_steps.h"
+#include "imaging/colour_steps.h"
 
 namespace glib {
 

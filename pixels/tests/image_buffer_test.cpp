@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "imaging/image_buffer.h"
-#include "imaging/metafile.h"
+#include "pixels/image_buffer.h"
+#include "pixels/metafile.h"
 
 namespace glib {
 namespace {

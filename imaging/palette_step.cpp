@@ -1,5 +1,5 @@
 // ApplyPalette and the palette-file step.
-#include "colour/colour_steps.h"
+#include "imaging/colour_steps.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Recording and playing our own metafiles.
-#include "imaging/metafile.h"
+#include "pixels/metafile.h"
 
 #include <algorithm>
 #include <cstdint>

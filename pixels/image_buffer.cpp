@@ -1,11 +1,11 @@
 // Filling, releasing and converting image buffers.
-#include "imaging/image_buffer.h"
+#include "pixels/image_buffer.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "colour/quantize.h"
-#include "imaging/metafile.h"
+#include "pixels/metafile.h"
 
 namespace glib {
 namespace {

@@ -1,5 +1,5 @@
 // The tick rule of row loops.
-#include "imaging/progress.h"
+#include "pixels/progress.h"
 
 #include <cmath>
 
