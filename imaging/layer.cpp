@@ -3,8 +3,9 @@
 
 #include <memory>
 
-#include "pixels/metafile.h"
+#include "colour/quantize.h"
 #include "imaging/slide.h"
+#include "pixels/metafile.h"
 
 namespace glib {
 
@@ -60,7 +61,7 @@ bool Layer::ToRGB32() {
 bool Layer::ConvertTo8() {
     const double forWidth = parent != nullptr ? parent->dpiY : 72.0;
     const double forHeight = parent != nullptr ? parent->dpiX : 72.0;
-    return image.ConvertTo(8, forWidth, forHeight);
+    return glib::ConvertTo8(image, true, forWidth, forHeight);
 }
 
 }  // namespace glib

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "colour/quantize.h"
 #include "pixels/metafile.h"
 
 namespace glib {
@@ -160,17 +159,7 @@ bool ImageBuffer::ToRGB32(double resolutionForWidth, double resolutionForHeight)
     return SetPixels32(block, width, height, false);
 }
 
-bool ImageBuffer::ConvertTo(int newBits, double resolutionForWidth,
-                            double resolutionForHeight) {
-    switch (newBits) {
-        case 32: return ToRGB32(resolutionForWidth, resolutionForHeight);
-        case 24: return ConvertTo24(*this, resolutionForWidth, resolutionForHeight);
-        case 8: return ConvertTo8(*this, true, resolutionForWidth, resolutionForHeight);
-        case 4:
-        case 1: return ConvertToIndexed(*this, newBits, resolutionForWidth, resolutionForHeight);
-        case 0: break;
-        default: return false;
-    }
+bool ImageBuffer::ToMetafile(double resolutionForWidth, double resolutionForHeight) {
     if (bits == 0) return true;
     if (pixels == nullptr || !ToRGB32(resolutionForWidth, resolutionForHeight)) return false;
     const MetafileRect frame{

@@ -69,11 +69,9 @@ struct ImageBuffer {
     // change for 32-bit and empty buffers.
     bool ToRGB32(double resolutionForWidth, double resolutionForHeight);
 
-    // 32: ToRGB32 at the given resolutions; 8, 4, 1: palette indices through the colour
-    // reduction (8 with the wanted colours, 4 and 1 with at most 16 and 2); 24: B, G, R;
-    // 0: the pixels become a metafile drawing them, its frame taken at the given
-    // resolutions. Other depths: false.
-    bool ConvertTo(int newBits, double resolutionForWidth, double resolutionForHeight);
+    // The pixels become a metafile drawing them (bits 0), its frame taken at the given
+    // resolutions. True without change for a metafile; false for an empty buffer.
+    bool ToMetafile(double resolutionForWidth, double resolutionForHeight);
 
     // Draws a metafile into a new 32-bit block; pixels it does not touch are fully
     // transparent. A negative width or height is derived from the frame at the

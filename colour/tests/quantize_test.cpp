@@ -302,7 +302,7 @@ TEST(ConvertTo8, IndexedBuffersKeepTheirPaletteAndTellTheirColours) {
         MakeIndexed(buffer, bits, 3, 2, indices, colours);
         RGB32 palette[256];
         std::copy(std::begin(buffer.palette), std::end(buffer.palette), palette);
-        ASSERT_TRUE(buffer.ConvertTo(8, 72.0, 72.0));
+        ASSERT_TRUE(ConvertTo8(buffer, true, 72.0, 72.0));
         EXPECT_EQ(buffer.bits, 8);
         EXPECT_EQ(buffer.colours, bits == 8 ? 256 : 1 << bits);
         EXPECT_TRUE(std::equal(std::begin(palette), std::end(palette), std::begin(buffer.palette)));
@@ -313,7 +313,7 @@ TEST(ConvertTo8, IndexedBuffersKeepTheirPaletteAndTellTheirColours) {
     MakeIndexed(packed, 8, 3, 2, {0, 1, 2, 3, 4, 5}, colours);
     std::memmove(packed.pixels + 3, packed.pixels + 4, 3);
     packed.rowsAligned = 0;
-    ASSERT_TRUE(packed.ConvertTo(8, 72.0, 72.0));
+    ASSERT_TRUE(ConvertTo8(packed, true, 72.0, 72.0));
     EXPECT_EQ(packed.rowsAligned, 1);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(IndexAt(packed, i % 3, i / 3), i);
 }
@@ -323,7 +323,7 @@ TEST(ConvertTo8, APaletteOfFewerColoursAndAMetafileAreQuantized) {
     MakeIndexed(fewer, 8, 4, 1, {0, 1, 2, 3}, {{0, 0, 0, 255}, {0, 0, 250, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}});
     fewer.colours = 2;
     fewer.dither = 0;
-    ASSERT_TRUE(fewer.ConvertTo(8, 72.0, 72.0));
+    ASSERT_TRUE(ConvertTo8(fewer, true, 72.0, 72.0));
     EXPECT_EQ(fewer.colours, 2);
     EXPECT_EQ(IndexAt(fewer, 1, 0), IndexAt(fewer, 2, 0));  // the two reds became one
 
@@ -331,14 +331,14 @@ TEST(ConvertTo8, APaletteOfFewerColoursAndAMetafileAreQuantized) {
     auto* metafile = new Metafile(MetafileRect{0, 0, 2540, 2540});
     metafile->AddFill(MetafileRect{0, 0, 1270, 2540}, RGB32{0, 0, 255, 255});
     drawing.SetMetafile(metafile, -1, -1, false);
-    ASSERT_TRUE(drawing.ConvertTo(8, 10.0, 10.0));
+    ASSERT_TRUE(ConvertTo8(drawing, true, 10.0, 10.0));
     EXPECT_EQ(drawing.bits, 8);
     EXPECT_EQ(drawing.width, 10);
     EXPECT_EQ(drawing.colours, 2);  // red and the untouched transparent black
     EXPECT_EQ(drawing.metafile, nullptr);
 }
 
-TEST(ConvertTo, FourOneAndTwentyFourBits) {
+TEST(ConvertToIndexedAnd24, FourOneAndTwentyFourBits) {
     const std::vector<RGB32> three{{0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}};
     auto picture = [&](ImageBuffer& buffer, int colours) {
         MakePicture(buffer, 9, 5, [&](int x, int y) { return three[(x + 2 * y) % colours]; });
@@ -347,7 +347,7 @@ TEST(ConvertTo, FourOneAndTwentyFourBits) {
         ImageBuffer buffer;
         picture(buffer, 3);
         const std::vector<RGB32> before = PixelsOf(buffer);
-        ASSERT_TRUE(buffer.ConvertTo(4, 72.0, 72.0));
+        ASSERT_TRUE(ConvertToIndexed(buffer, 4, 72.0, 72.0));
         EXPECT_EQ(buffer.bits, 4);
         EXPECT_EQ(buffer.colours, 3);
         EXPECT_EQ(PixelsOf(buffer), before);
@@ -356,7 +356,7 @@ TEST(ConvertTo, FourOneAndTwentyFourBits) {
         ImageBuffer buffer;
         picture(buffer, 2);
         const std::vector<RGB32> before = PixelsOf(buffer);
-        ASSERT_TRUE(buffer.ConvertTo(1, 72.0, 72.0));
+        ASSERT_TRUE(ConvertToIndexed(buffer, 1, 72.0, 72.0));
         EXPECT_EQ(buffer.bits, 1);
         EXPECT_EQ(PixelsOf(buffer), before);
     }
@@ -365,7 +365,7 @@ TEST(ConvertTo, FourOneAndTwentyFourBits) {
         // boxes merges all three, so one entry, their mean, is left.
         ImageBuffer buffer;
         picture(buffer, 3);
-        ASSERT_TRUE(buffer.ConvertTo(1, 72.0, 72.0));
+        ASSERT_TRUE(ConvertToIndexed(buffer, 1, 72.0, 72.0));
         EXPECT_EQ(buffer.bits, 1);
         EXPECT_EQ(buffer.colours, 1);
         EXPECT_EQ(buffer.palette[0], (RGB32{85, 85, 85, 255}));
@@ -373,7 +373,7 @@ TEST(ConvertTo, FourOneAndTwentyFourBits) {
     {
         ImageBuffer buffer;  // 8-bit indices below 16 are repacked with their palette
         MakeIndexed(buffer, 8, 3, 1, {15, 0, 7}, three);
-        ASSERT_TRUE(buffer.ConvertTo(4, 72.0, 72.0));
+        ASSERT_TRUE(ConvertToIndexed(buffer, 4, 72.0, 72.0));
         EXPECT_EQ(buffer.bits, 4);
         EXPECT_EQ(buffer.pixels[0], 0xF0);
         EXPECT_EQ(buffer.pixels[1], 0x70);
@@ -385,7 +385,7 @@ TEST(ConvertTo, FourOneAndTwentyFourBits) {
         buffer.pixels[1] = buffer.pixels[4];
         buffer.pixels[4] = 0;
         buffer.rowsAligned = 0;
-        ASSERT_TRUE(buffer.ConvertTo(1, 72.0, 72.0));
+        ASSERT_TRUE(ConvertToIndexed(buffer, 1, 72.0, 72.0));
         EXPECT_EQ(buffer.rowsAligned, 1);
         EXPECT_EQ(buffer.pixels[0], 0xA0);
         EXPECT_EQ(buffer.pixels[4], 0x40);
@@ -393,14 +393,14 @@ TEST(ConvertTo, FourOneAndTwentyFourBits) {
     {
         ImageBuffer buffer;
         MakePicture(buffer, 2, 1, [](int x, int) { return RGB32{1, 2, static_cast<std::uint8_t>(x), 0}; });
-        ASSERT_TRUE(buffer.ConvertTo(24, 72.0, 72.0));
+        ASSERT_TRUE(ConvertTo24(buffer, 72.0, 72.0));
         EXPECT_EQ(buffer.bits, 24);
         const std::uint8_t expected[] = {1, 2, 0, 1, 2, 1};
         EXPECT_EQ(std::memcmp(buffer.pixels, expected, 6), 0);
     }
     ImageBuffer empty;
-    EXPECT_FALSE(empty.ConvertTo(8, 72.0, 72.0));
-    EXPECT_FALSE(empty.ConvertTo(4, 72.0, 72.0));
+    EXPECT_FALSE(ConvertTo8(empty, true, 72.0, 72.0));
+    EXPECT_FALSE(ConvertToIndexed(empty, 4, 72.0, 72.0));
 }
 
 TEST(QuantizeBuffer, AStopAtAnyProgressPointLeavesTheBufferAsItWas) {
@@ -425,7 +425,7 @@ TEST(QuantizeBuffer, AStopAtAnyProgressPointLeavesTheBufferAsItWas) {
         MakePicture(buffer, width, height, colour);
         buffer.progress = callback;
         buffer.progressData = &full;
-        ASSERT_TRUE(buffer.ConvertTo(8, 72.0, 72.0));
+        ASSERT_TRUE(ConvertTo8(buffer, true, 72.0, 72.0));
         EXPECT_GT(buffer.colours, 128);  // boxes of equal weight merge in one pass
         EXPECT_LE(buffer.colours, 256);
     }
@@ -442,7 +442,7 @@ TEST(QuantizeBuffer, AStopAtAnyProgressPointLeavesTheBufferAsItWas) {
         calls.stopAt = stop;
         buffer.progress = callback;
         buffer.progressData = &calls;
-        EXPECT_FALSE(buffer.ConvertTo(8, 72.0, 72.0));
+        EXPECT_FALSE(ConvertTo8(buffer, true, 72.0, 72.0));
         EXPECT_EQ(buffer.bits, 32);
         EXPECT_EQ(buffer.pixels, pixels);
         EXPECT_EQ(reinterpret_cast<const RGB32*>(buffer.pixels)[401], colour(1, 1));
@@ -453,7 +453,7 @@ TEST(QuantizeBuffer, OnePixelOneColourAndEveryColour) {
     {
         ImageBuffer buffer;
         MakePicture(buffer, 1, 1, [](int, int) { return RGB32{5, 6, 7, 255}; });
-        ASSERT_TRUE(buffer.ConvertTo(1, 72.0, 72.0));
+        ASSERT_TRUE(ConvertToIndexed(buffer, 1, 72.0, 72.0));
         EXPECT_EQ(buffer.colours, 1);
         EXPECT_EQ(buffer.palette[0], (RGB32{5, 6, 7, 255}));
     }

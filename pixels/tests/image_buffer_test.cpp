@@ -346,7 +346,7 @@ TEST(ImagingMetafile, PixelsSurviveTheRoundTripThroughAMetafile) {
     std::vector<RGB32> original(block, block + width * height);
     buffer.SetPixels32(block, width, height, false);
 
-    ASSERT_TRUE(buffer.ConvertTo(0, 144.0, 144.0));
+    ASSERT_TRUE(buffer.ToMetafile(144.0, 144.0));
     EXPECT_EQ(buffer.bits, 0);
     EXPECT_EQ(buffer.pixels, nullptr);
     ASSERT_NE(buffer.metafile, nullptr);
@@ -355,11 +355,14 @@ TEST(ImagingMetafile, PixelsSurviveTheRoundTripThroughAMetafile) {
     ImageBuffer copy;
     copy.SetMetafile(buffer.metafile, width, height, true);
     ASSERT_NE(copy.metafile, buffer.metafile);
-    ASSERT_TRUE(copy.ConvertTo(32, 144.0, 144.0));
+    ASSERT_TRUE(copy.ToRGB32(144.0, 144.0));
     ASSERT_EQ(copy.width, width);
     for (int i = 0; i < width * height; ++i) EXPECT_EQ(Pixels32(copy)[i], original[i]) << i;
 
-    EXPECT_FALSE(buffer.ConvertTo(16, 72.0, 72.0));
+    ASSERT_TRUE(buffer.ToMetafile(72.0, 72.0));  // a metafile stays as it is
+    EXPECT_EQ(buffer.metafile->Frame().right, 5 * 2540 / 144);
+    ImageBuffer empty;
+    EXPECT_FALSE(empty.ToMetafile(72.0, 72.0));
 }
 
 }  // namespace
