@@ -6,13 +6,13 @@
 #include <QPixmap>
 #include <QTimer>
 
-#include "frontend/combination.h"
+#include "combination/combination.h"
 #include "frontend/form1.h"
 #include "frontend/form_style.h"
 #include "frontend/front_end.h"
 #include "frontend/program_start.h"
 #include "frontend/save_checks.h"
-#include "frontend/small_files.h"
+#include "combination/small_files.h"
 #include "frontend/user_dialogs.h"
 #include "host/host.h"
 

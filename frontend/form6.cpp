@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "frontend/combination.h"
+#include "combination/combination.h"
 #include "frontend/form1.h"
 #include "frontend/form_style.h"
 #include "frontend/front_end.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <set>
 
-#include "frontend/combination.h"
-#include "frontend/small_files.h"
+#include "combination/combination.h"
+#include "combination/small_files.h"
 #include "host/ascii_case.h"
 #include "host/game_folder.h"
 #include "host/host.h"

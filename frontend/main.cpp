@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "frontend/combination.h"
+#include "combination/combination.h"
 #include "frontend/form1.h"
 #include "frontend/front_end.h"
 #include "frontend/user_dialogs.h"

@@ -1,6 +1,6 @@
 #include "frontend/program_calls.h"
 
-#include "frontend/combination.h"
+#include "combination/combination.h"
 #include "host/game_folder.h"
 #include "host/host.h"
 

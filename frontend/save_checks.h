@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/combination.h"
+#include "combination/combination.h"
 
 namespace frontend {
 

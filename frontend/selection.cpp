@@ -1,7 +1,7 @@
 #include "frontend/selection.h"
 
-#include "frontend/combination.h"
-#include "frontend/small_files.h"
+#include "combination/combination.h"
+#include "combination/small_files.h"
 
 namespace frontend {
 

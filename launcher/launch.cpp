@@ -1,6 +1,6 @@
 #include "launcher/launch.h"
 
-#include "frontend/small_files.h"
+#include "combination/small_files.h"
 #include "host/game_folder.h"
 #include "host/host.h"
 

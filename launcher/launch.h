@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/combination.h"
+#include "combination/combination.h"
 
 namespace launcher {
 

@@ -15,7 +15,7 @@
 #include <deque>
 #include <thread>
 
-#include "frontend/combination.h"
+#include "combination/combination.h"
 #include "frontend/form1.h"
 #include "frontend/form2.h"
 #include "frontend/form4.h"

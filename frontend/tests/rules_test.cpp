@@ -2,7 +2,7 @@
 // the save checks, the converted picture's name and the programs' argument lists.
 #include <filesystem>
 
-#include "frontend/combination.h"
+#include "combination/combination.h"
 #include "frontend/picture_choice.h"
 #include "frontend/program_calls.h"
 #include "frontend/save_checks.h"

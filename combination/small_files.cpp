@@ -1,4 +1,4 @@
-#include "frontend/small_files.h"
+#include "combination/small_files.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "frontend/combination.h"
+#include "combination/combination.h"
 
 #include <algorithm>
 
