@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: first in the plain build, then
+# Installs what is missing, checks the folders' layers, builds, and runs every test: first in the plain build, then
 # the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/check-layers.sh"
 bash "$root/scripts/build.sh"
 build=${SNAPDUEL_BUILD:-$root/build}
 cd "$build"
