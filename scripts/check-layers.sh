@@ -5,8 +5,10 @@
 # benchmarks and fuzz targets (folders tests/, bench/, fuzz/) stand above every layer:
 # they may include and link anything, but take part in the circle check.
 # Prints each fault and exits with 1; silent and 0 when the house is in order.
+# With --table it prints the table instead: one "<layer> <folder>" a line, from 1.
 set -euo pipefail
-root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+root=$(cd "$(dirname "$0")/.." && pwd)
+[[ "${1:-}" == --table ]] || root=${1:-$root}
 
 # The layers, bottom first; folders on one line are neighbours and do not use each other.
 # The root README's layout table lists the same order.
@@ -18,13 +20,18 @@ layers=(
   "formats"
   "imaging plugins"
   "converter game frontend launcher setup assetgen"
+  "soundmill"
   "e2e"
 )
 
 declare -A layer_of
 for i in "${!layers[@]}"; do
-  for folder in ${layers[$i]}; do layer_of[$folder]=$i; done
+  for folder in ${layers[$i]}; do
+    layer_of[$folder]=$i
+    [[ "${1:-}" == --table ]] && echo "$((i + 1)) $folder"
+  done
 done
+[[ "${1:-}" == --table ]] && exit 0
 
 faults=0
 fault() {

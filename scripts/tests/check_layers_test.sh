@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layer check on small trees: a tree in order passes; an include from a folder above,
 # an include between neighbours, a library linking upwards and two libraries linking each
-# other each fail with their own line. Tests may include from anywhere.
+# other each fail with their own line. Tests may include from anywhere. The README lists
+# the same layers.
 set -euo pipefail
 check=$(cd "$(dirname "$0")/.." && pwd)/check-layers.sh
 tree=$(mktemp -d)
@@ -49,6 +50,15 @@ file nowhere/CMakeLists.txt 'add_library(stray STATIC stray.cpp)'
 expect 1 'nowhere/ is in no layer of the table'
 rm -r "$tree/nowhere"
 expect 0 ""
+
+# The root README's layout table lists the same layers.
+readme=$(dirname "$check")/../README.md
+listed=$(sed -n 's/^| \([0-9]*\) | `\([a-z0-9_]*\)\/` |.*/\1 \2/p' "$readme" | sort)
+if [[ "$listed" != "$(bash "$check" --table | sort)" ]]; then
+  echo "FAIL: the README's layout table and the script's layers differ:"
+  diff <(echo "$listed") <(bash "$check" --table | sort) || true
+  failures=$((failures + 1))
+fi
 
 # The tree itself is in order.
 output=$(bash "$check" 2>&1) || { echo "FAIL: the tree itself:"; echo "$output"; failures=$((failures + 1)); }
