@@ -148,11 +148,13 @@ Conversion convert_to_game_sound(std::string_view source_path, std::string_view 
     const std::string folder = folder_of(destination);
     std::string reason;
     const std::string temporary = host::create_temporary_file(folder, &reason);
-    if (temporary.empty()) return {false, "the game's sound cannot be made in its folder: " + reason, false};
+    const std::string host_folder = host::map_path(folder);
+    const std::string cannot_make = "the game's sound cannot be made in " + (host_folder.empty() ? folder : host_folder);
+    if (temporary.empty()) return {false, cannot_make + ": " + reason, false};
     std::FILE* file = host::open_file(temporary, "w+b");
     if (file == nullptr) {
         host::delete_file(temporary);
-        return {false, "the game's sound cannot be made in its folder", false};
+        return {false, cannot_make, false};
     }
     Conversion result = write_game_sound(source, file);
     if (std::fclose(file) != 0 && result.converted) result = {false, "the game's sound could not be written", false};

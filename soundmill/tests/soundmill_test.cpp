@@ -283,6 +283,15 @@ TEST_F(Soundmill, NamesWithQuotesAndCommandsAreOnlyNames) {
     EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
 }
 
+TEST_F(Soundmill, AFolderThatIsNotThereIsNamed) {
+    const fs::path source = sources / "tone.ogg";
+    ASSERT_TRUE(sox_tone(source, {"-r", "44100"}, 440));
+    const test_support::ProgramRun run = soundmill(source, root / "no such folder" / "tone.wav");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.errors, "soundmill: " + source.string() + ": the game's sound cannot be made in " +
+                              (root / "no such folder").string() + ": No such file or directory\n");
+}
+
 TEST_F(Soundmill, WithoutTwoArgumentsItSaysHowToCallIt) {
     const test_support::ProgramRun run = test_support::run_capturing(test_support::built_path("soundmill"), {"one"});
     EXPECT_EQ(run.exit_code, 1);
