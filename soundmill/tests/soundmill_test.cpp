@@ -17,6 +17,7 @@
 #include "game/tests/game_test_support.h"
 #include "test_support/files.h"
 #include "test_support/programs.h"
+#include "test_support/tones.h"
 
 namespace {
 
@@ -68,21 +69,14 @@ Tone measure(const std::vector<std::uint8_t>& samples) {
     Tone tone;
     const std::size_t from = samples.size() / 10;
     const std::size_t to = samples.size() - from;
-    std::size_t first = 0;
-    std::size_t last = 0;
-    int crossings = 0;
     double sum = 0;
     for (std::size_t i = from; i < to; ++i) {
         sum += samples[i];
         tone.lowest = std::min<int>(tone.lowest, samples[i]);
         tone.highest = std::max<int>(tone.highest, samples[i]);
-        if (i > from && samples[i - 1] < 128 && samples[i] >= 128) {
-            if (crossings++ == 0) first = i;
-            last = i;
-        }
     }
     tone.mean = sum / static_cast<double>(to - from);
-    if (crossings > 1) tone.frequency = (crossings - 1) * static_cast<double>(MIX_RATE) / static_cast<double>(last - first);
+    tone.frequency = test_support::crossing_frequency(samples, from, to, MIX_RATE);
     return tone;
 }
 
