@@ -1,5 +1,7 @@
 #include "game/assets.h"
 
+#include <cstring>
+
 #include "game/debug_log.h"
 #include "game/game_folder.h"
 #include "host/host.h"
@@ -12,6 +14,7 @@ constexpr int TEXT_END = 0x1A;
 constexpr std::size_t NAME_FILE_READ = 80;
 
 struct AssetPath {
+    const char* role_name;
     const char* name_file;
     char* path;
     const char* there_line;
@@ -19,29 +22,35 @@ struct AssetPath {
     const char* default_path;
 };
 
-// In the order the paths are tested.
+// In the order the paths are tested, which is the order of AssetRole.
 AssetPath asset_paths[] = {
-    {GAME_FOLDER "spacfile", game_assets.spaceship_picture, "the spaceship file is there\n",
+    {"spaceship", GAME_FOLDER "spacfile",
+     game_assets.spaceship_picture, "the spaceship file is there\n",
      "the spaceship file is not in tallowmere games tobeconverted ..check spelling of file "
      "located in tallowmere games, using default vorlag.bmp",
      GAME_FOLDER "vorlag.bmp"},
-    {GAME_FOLDER "lovefile", game_assets.player_picture, "the shooter file is there\n",
+    {"shooter", GAME_FOLDER "lovefile",
+     game_assets.player_picture, "the shooter file is there\n",
      "the shooter file is not in tallowmere games tobeconverted ..check spelling of file "
      "located in tallowmere games, using default vadozere.bmp",
      GAME_FOLDER "vadozere.bmp"},
-    {GAME_FOLDER "hatefile", game_assets.enemy_picture, "the shootee file is there\n",
+    {"shootee", GAME_FOLDER "hatefile",
+     game_assets.enemy_picture, "the shootee file is there\n",
      "the shootee file is not in tallowmere games tobeconverted ..check spelling of file "
      "located in tallowmere games, using default skarn.bmp",
      GAME_FOLDER "skarn.bmp"},
-    {GAME_FOLDER "fire", game_assets.fire_sound, "the fire file is there\n",
+    {"fire", GAME_FOLDER "fire",
+     game_assets.fire_sound, "the fire file is there\n",
      "the fire file is not in tallowmere games ..check spelling of file located in "
      "tallowmere games, using default fire.wav",
      "fire.wav"},
-    {GAME_FOLDER "bg", game_assets.background_sound, "the bg file is there\n",
+    {"bg", GAME_FOLDER "bg",
+     game_assets.background_sound, "the bg file is there\n",
      "the bg file is not in tallowmere games ..check spelling of file located in "
      "tallowmere games, using default thrust.wav",
      "thrust.wav"},
-    {GAME_FOLDER "expl", game_assets.explosion_sound, "the expl file is there\n",
+    {"expl", GAME_FOLDER "expl",
+     game_assets.explosion_sound, "the expl file is there\n",
      "the expl file is not in tallowmere games ..check spelling of file located in "
      "tallowmere games, using default explosions.wav",
      "explosions.wav"},
@@ -53,6 +62,13 @@ constexpr int READ_ORDER[] = {0, 2, 1, 3, 4, 5};
 const char* short_name(const char* name_file)
 {
     return name_file + sizeof(GAME_FOLDER) - 1;
+}
+
+// The default's file name, without the game folder.
+const char* default_name(const AssetPath& asset)
+{
+    const char* folder_end = std::strrchr(asset.default_path, '\\');
+    return folder_end ? folder_end + 1 : asset.default_path;
 }
 
 void read_name_file(AssetPath& asset)
@@ -121,4 +137,24 @@ void resolve_asset_paths()
         read_name_file(asset_paths[index]);
     for (AssetPath& asset : asset_paths)
         test_path(asset);
+}
+
+const char* asset_path(AssetRole role)
+{
+    return asset_paths[role].path;
+}
+
+int use_default_asset(AssetRole role, const char* reason)
+{
+    AssetPath& asset = asset_paths[role];
+    debug_log("the %s file %s cannot be used (%s)", asset.role_name, asset.path, reason);
+    const bool has_default = std::strcmp(asset.path, asset.default_path) != 0;
+    if (has_default) {
+        debug_log(", using default %s\n", default_name(asset));
+        std::snprintf(asset.path, ASSET_PATH_SIZE, "%s", asset.default_path);
+    } else {
+        debug_log("\n");
+    }
+    debug_log_flush();
+    return has_default ? 1 : 0;
 }

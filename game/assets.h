@@ -30,3 +30,20 @@ int read_player_name();
 // Reads the six path name files and replaces every path that names no file by its
 // default, logging each outcome.
 void resolve_asset_paths();
+
+// The pictures and sounds the player chooses, one path of game_assets each.
+enum AssetRole {
+    SPACESHIP_PICTURE,
+    PLAYER_PICTURE,
+    ENEMY_PICTURE,
+    FIRE_SOUND,
+    BACKGROUND_SOUND,
+    EXPLOSION_SOUND
+};
+
+const char* asset_path(AssetRole role);
+
+// The role's file could not be used (`reason` says why): the log names the file and the
+// reason, and the role's default takes its place. 0 when the file already was the
+// default, which leaves nothing else to try.
+int use_default_asset(AssetRole role, const char* reason);

@@ -74,10 +74,12 @@ bool read_raw_pixels(std::FILE* file, LoadedBitmap& bitmap)
     bitmap.pixels.reset(new (std::nothrow) std::uint8_t[BITMAP_PIXEL_BYTES]);
     if (!bitmap.pixels) {
         log_line("area not malloced\n");
+        bitmap.failure = "out of memory";
         return false;
     }
     if (!read_file_tail(file, bitmap.pixels.get(), BITMAP_PIXEL_BYTES)) {
         log_line("pixel data could not be read in Load Bitmap\n");
+        bitmap.failure = "too short for the 32768 bytes of pixels the game reads";
         return false;
     }
     bitmap.pixel_bytes = BITMAP_PIXEL_BYTES;
@@ -96,12 +98,20 @@ bool read_24_bit_pixels(std::FILE* file, LoadedBitmap& bitmap)
     const std::int64_t height = info.height;
     const std::int64_t stride = (width * 3 + 3) / 4 * 4;
     // Divided, not multiplied: width and height of a damaged header overflow a product.
-    if (width <= 0 || height <= 0 || stride > host::file_length(file) / height)
+    if (width <= 0 || height <= 0 || stride > host::file_length(file) / height) {
+        bitmap.failure = "its 24-bit rows do not fit in the file";
         return false;
+    }
     std::unique_ptr<std::uint8_t[]> source(new (std::nothrow) std::uint8_t[stride * height]);
     bitmap.pixels.reset(new (std::nothrow) std::uint8_t[width * height * 2]);
-    if (!source || !bitmap.pixels || !read_file_tail(file, source.get(), stride * height))
+    if (!source || !bitmap.pixels) {
+        bitmap.failure = "out of memory";
         return false;
+    }
+    if (!read_file_tail(file, source.get(), stride * height)) {
+        bitmap.failure = "its 24-bit rows could not be read";
+        return false;
+    }
     std::uint8_t* out = bitmap.pixels.get();
     for (std::int64_t row = 0; row < height; ++row) {
         const std::uint8_t* pixel = source.get() + row * stride;
@@ -139,15 +149,18 @@ int load_bitmap(LoadedBitmap* bitmap, const char* path)
 {
     if (!bitmap || !path)
         return 0;
+    bitmap->failure = nullptr;
     std::FILE* file = host::open_file(path, "rb");
     if (!file) {
         log_line("File could not be opened in Load Bitmap\n");
+        bitmap->failure = "the file could not be opened";
         return 0;
     }
     if (!read_file_header(file, bitmap->file_header) ||
         bitmap->file_header.type != BITMAP_TYPE) {
         std::fclose(file);
         log_line("not a bitmap\n");
+        bitmap->failure = "not a BMP file";
         return 0;
     }
     log_line("\nloading bitmaps.......\n");
@@ -174,10 +187,13 @@ int load_bitmap(LoadedBitmap* bitmap, const char* path)
               static_cast<int>(info.important_colours));
     debug_log_flush();
 
-    if (!has_pixels)
+    if (!has_pixels) {
+        bitmap->failure = "not 8, 16 or 24 bits per pixel";
         return 0;
+    }
     if (!turn_rows_over(*bitmap)) {
         log_line("\npicture too large for Load Bitmap\n");
+        bitmap->failure = "too large for the 32768 bytes of pixels the game reads";
         unload_bitmap(bitmap);
         return 0;
     }

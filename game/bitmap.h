@@ -37,9 +37,10 @@ struct LoadedBitmap {
     BitmapInfoHeader info_header;
     std::unique_ptr<std::uint8_t[]> pixels;   // top row first after loading
     std::size_t pixel_bytes;
+    const char* failure;                        // why the last load failed
 };
 
 // Loads a picture (Windows-form path). 1 or 0; every outcome goes to the debug log.
-// A picture that cannot be read whole leaves no pixel buffer.
+// A picture that cannot be read whole leaves no pixel buffer, and `failure` says why.
 int load_bitmap(LoadedBitmap* bitmap, const char* path);
 int unload_bitmap(LoadedBitmap* bitmap);

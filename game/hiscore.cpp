@@ -18,6 +18,7 @@ namespace {
 
 constexpr int READ_LIMIT = 300;
 constexpr int BOARD_BYTES = 2 * HISCORE_RECORD;
+constexpr const char* BOARD_FILE = GAME_FOLDER "hs.txt";
 
 // Bytes from..from+count of the board as text. Bytes past the end of the file and
 // zero bytes read as blanks, so every field stays in its place.
@@ -87,29 +88,90 @@ void take_second_place()
     hiscore.second_line = record + " ";   // shown with 21 trailing blanks
 }
 
-void load_board()
+std::string default_board()
 {
-    hiscore.file = host::open_file(GAME_FOLDER "hs.txt", "r+");
-    if (!hiscore.file)
-        return;
-    char buffer[READ_LIMIT + 1] = {};
-    const std::size_t count = std::fread(buffer, 1, READ_LIMIT, hiscore.file);
-    debug_log("Number of items read = %d\n", static_cast<int>(count));
-    debug_log("Contents of buffer = %s\n", buffer);
+    std::string board;
+    for (const BoardPlace& place : DEFAULT_BOARD)
+        board += make_line(place.score, place.name, HISCORE_FIELD);
+    return board;
+}
 
+// The board's lines from its first bytes.
+void set_board(const char* bytes, std::size_t count)
+{
     char board[BOARD_BYTES];
     std::memset(board, ' ', sizeof board);
-    std::memcpy(board, buffer, count < sizeof board ? count : sizeof board);
+    std::memcpy(board, bytes, count < sizeof board ? count : sizeof board);
     hiscore.first_line = field(board, 0, HISCORE_RECORD);
     hiscore.first_score = field(board, 0, HISCORE_FIELD);
     hiscore.second_score = field(board, HISCORE_RECORD, HISCORE_FIELD);
     hiscore.second_line = field(board, HISCORE_RECORD, HISCORE_RECORD);
+}
 
+void read_board(std::FILE* file)
+{
+    char buffer[READ_LIMIT + 1] = {};
+    const std::size_t count = std::fread(buffer, 1, READ_LIMIT, file);
+    debug_log("Number of items read = %d\n", static_cast<int>(count));
+    debug_log("Contents of buffer = %s\n", buffer);
+    if (count < BOARD_BYTES)
+        debug_log("hs.txt holds %d bytes, fewer than the board's %d: the rest reads as blanks\n",
+                  static_cast<int>(count), BOARD_BYTES);
+    set_board(buffer, count);
+}
+
+// hs.txt open for reading and writing; a missing one is first made with the default
+// board. Null, after a log line, when the board cannot be written.
+std::FILE* open_board()
+{
+    if (!host::file_exists(BOARD_FILE)) {
+        const std::string problem = host::write_problem(GAME_FOLDER);
+        std::FILE* made = problem.empty() ? host::open_file(BOARD_FILE, "w+") : nullptr;
+        const std::string board = default_board();
+        if (!made || std::fwrite(board.data(), 1, board.size(), made) != board.size() ||
+            std::fflush(made) != 0) {
+            if (made)
+                std::fclose(made);
+            debug_log("hs.txt is missing and cannot be made (%s), the score is not kept\n",
+                      problem.empty() ? "the file cannot be written" : problem.c_str());
+            return nullptr;
+        }
+        std::rewind(made);
+        debug_log("hs.txt was missing, made with the default board\n");
+        return made;
+    }
+    std::FILE* file = host::is_writable(BOARD_FILE) ? host::open_file(BOARD_FILE, "r+") : nullptr;
+    if (!file)
+        debug_log("hs.txt cannot be written (%s), the score is not kept\n",
+                  host::is_writable(BOARD_FILE) ? "it cannot be opened" : "it is read-only");
+    return file;
+}
+
+// A board that cannot be written is shown as it reads, or as the default board.
+void show_board_unchanged()
+{
+    if (std::FILE* file = host::open_file(BOARD_FILE, "r")) {
+        read_board(file);
+        std::fclose(file);
+    } else {
+        const std::string board = default_board();
+        set_board(board.data(), board.size());
+    }
+}
+
+void load_board()
+{
+    hiscore.loaded = true;
+    hiscore.file = open_board();
+    if (!hiscore.file) {
+        show_board_unchanged();
+        return;
+    }
+    read_board(hiscore.file);
     if (score_value(hiscore.first_score) < world.kill_total)
         take_first_place();
     else if (score_value(hiscore.second_score) < world.kill_total)
         take_second_place();
-    hiscore.loaded = true;
 }
 
 }  // namespace

@@ -66,6 +66,10 @@ int display_unlock(Surface* surface);
 // font (texts are then not drawn).
 int display_draw_text(Surface* surface, const char* text, int x, int y, std::uint8_t red,
                       std::uint8_t green, std::uint8_t blue);
+// The same in the largest size of that font, up to its own, in which the whole text is
+// at most `width` pixels wide (at its smallest size when none is).
+int display_draw_text_within(Surface* surface, const char* text, int x, int y, int width,
+                             std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
 // Shows the back buffer. Fails while the back buffer or the primary surface is locked
 // or when the window cannot show it.

@@ -22,6 +22,8 @@ namespace {
 constexpr Uint32 PIXEL_FORMAT = SDL_PIXELFORMAT_RGB565;
 constexpr const char* FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf";
 constexpr int FONT_POINTS = 13;
+// Texts fitted into a width are drawn in one of these sizes.
+constexpr int SMALLEST_FONT_POINTS = 6;
 constexpr int MAX_SOUND_BUFFERS = 64;
 
 SDL_Window* window = nullptr;
@@ -29,6 +31,8 @@ bool window_is_fullscreen = false;
 Surface* primary_surface = nullptr;
 Surface* back_buffer = nullptr;
 TTF_Font* font = nullptr;
+// The font in the sizes below its own, opened when first asked for; [FONT_POINTS] is `font`.
+TTF_Font* smaller_fonts[FONT_POINTS] = {};
 
 SDL_AudioDeviceID audio_device = 0;
 SoundBuffer sound_buffers[MAX_SOUND_BUFFERS];
@@ -206,6 +210,29 @@ bool fell_back_to_no_display()
     return shows_nothing && !SDL_GetHint(SDL_HINT_VIDEODRIVER);
 }
 
+// The game's font in a size; null when it cannot be had.
+TTF_Font* open_font(int points)
+{
+    std::FILE* file = host::open_file(FONT_PATH, "rb");
+    return file ? TTF_OpenFontRW(SDL_RWFromFP(file, SDL_TRUE), 1, points) : nullptr;
+}
+
+int draw_text_in(TTF_Font* text_font, Surface* surface, const char* text, int x, int y,
+                 SDL_Color colour)
+{
+    if (!surface || !text_font || surface->locked)
+        return 0;
+    if (!text[0])
+        return 1;
+    SDL_Surface* glyphs = TTF_RenderText_Solid(text_font, text, colour);
+    if (!glyphs)
+        return 0;
+    SDL_Rect at{x, y, glyphs->w, glyphs->h};
+    const int result = SDL_BlitSurface(glyphs, nullptr, surface->pixels, &at);
+    SDL_FreeSurface(glyphs);
+    return result == 0 ? 1 : 0;
+}
+
 }  // namespace
 
 // ---- window and messages ---------------------------------------------------------
@@ -291,10 +318,8 @@ int display_open()
         display_close();
         return 0;
     }
-    if (TTF_Init() == 0) {
-        if (std::FILE* file = host::open_file(FONT_PATH, "rb"))
-            font = TTF_OpenFontRW(SDL_RWFromFP(file, SDL_TRUE), 1, FONT_POINTS);
-    }
+    if (TTF_Init() == 0)
+        font = open_font(FONT_POINTS);
     return 1;
 }
 
@@ -303,6 +328,11 @@ void display_close()
     if (font)
         TTF_CloseFont(font);
     font = nullptr;
+    for (TTF_Font*& smaller : smaller_fonts) {
+        if (smaller)
+            TTF_CloseFont(smaller);
+        smaller = nullptr;
+    }
     if (TTF_WasInit())
         TTF_Quit();
     display_release_surface(back_buffer);
@@ -404,17 +434,26 @@ int display_unlock(Surface* surface)
 int display_draw_text(Surface* surface, const char* text, int x, int y, std::uint8_t red,
                       std::uint8_t green, std::uint8_t blue)
 {
-    if (!surface || !font || surface->locked)
+    return draw_text_in(font, surface, text, x, y, SDL_Color{red, green, blue, 255});
+}
+
+int display_draw_text_within(Surface* surface, const char* text, int x, int y, int width,
+                             std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    if (!font)
         return 0;
-    if (!text[0])
-        return 1;
-    SDL_Surface* glyphs = TTF_RenderText_Solid(font, text, SDL_Color{red, green, blue, 255});
-    if (!glyphs)
-        return 0;
-    SDL_Rect at{x, y, glyphs->w, glyphs->h};
-    const int result = SDL_BlitSurface(glyphs, nullptr, surface->pixels, &at);
-    SDL_FreeSurface(glyphs);
-    return result == 0 ? 1 : 0;
+    TTF_Font* fitted = font;
+    int text_width = 0;
+    for (int points = FONT_POINTS - 1;
+         points >= SMALLEST_FONT_POINTS &&
+         (TTF_SizeText(fitted, text, &text_width, nullptr) != 0 || text_width > width);
+         --points) {
+        if (!smaller_fonts[points])
+            smaller_fonts[points] = open_font(points);
+        if (smaller_fonts[points])
+            fitted = smaller_fonts[points];
+    }
+    return draw_text_in(fitted, surface, text, x, y, SDL_Color{red, green, blue, 255});
 }
 
 int display_flip()

@@ -21,6 +21,7 @@ constexpr int THEM_WARNING = 90;
 constexpr const char* COMPANY = "Tallowmere Games Inc.";
 constexpr const char* SLOGAN =
     "If it ain't Tallowmere...............................you just got juberjazzed";
+constexpr int SLOGAN_X = 78;
 constexpr int SLOGAN_REPEATS = 256;
 
 int text_length(const char* text)
@@ -33,12 +34,17 @@ void pause_ms(int milliseconds)
     wait_since(host::tick_count_ms(), milliseconds);
 }
 
-// One title text on the visible surface; false when Escape asks to end the title.
+// Shows the title as drawn so far; false when Escape asks to end the title.
+bool show_title()
+{
+    display_show_primary();
+    return !platform_key_down_now(KEY_ESCAPE) && !test_drive_key_held(0, KEY_ESCAPE);
+}
+
 bool title_text(const char* text, int x, int y, TextColour colour)
 {
     draw_text(text, x, y, colour, display_primary());
-    display_show_primary();
-    return !platform_key_down_now(KEY_ESCAPE) && !test_drive_key_held(0, KEY_ESCAPE);
+    return show_title();
 }
 
 bool title_texts()
@@ -52,8 +58,11 @@ bool title_texts()
             return false;
         pause_ms(1);
     }
+    // The slogan is longer than the other texts: it takes the size that shows it whole.
     for (int i = 0; i < SLOGAN_REPEATS; ++i) {
-        if (!title_text(SLOGAN, 78, 440, TEXT_RED))
+        draw_text_within(SLOGAN, SLOGAN_X, 440, SCREEN_WIDTH - SLOGAN_X, TEXT_RED,
+                         display_primary());
+        if (!show_title())
             return false;
         pause_ms(1);
     }
@@ -70,6 +79,13 @@ int clear_back_buffer()
 int draw_text(const char* text, int x, int y, TextColour colour, Surface* surface)
 {
     return display_draw_text(surface, text, x, y, colour.red, colour.green, colour.blue);
+}
+
+int draw_text_within(const char* text, int x, int y, int width, TextColour colour,
+                     Surface* surface)
+{
+    return display_draw_text_within(surface, text, x, y, width, colour.red, colour.green,
+                                    colour.blue);
 }
 
 void draw_enemies()

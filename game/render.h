@@ -25,6 +25,9 @@ int clear_back_buffer();
 
 // Draws text with a transparent background at (x, y); nothing without a font.
 int draw_text(const char* text, int x, int y, TextColour colour, Surface* surface);
+// The same in a smaller size when the text would be wider than `width` pixels.
+int draw_text_within(const char* text, int x, int y, int width, TextColour colour,
+                     Surface* surface);
 
 // The objects, back to front.
 void draw_enemies();

@@ -57,10 +57,9 @@ void check_escape()
 
 void wait_since(std::uint64_t start_tick, int milliseconds)
 {
-    if (test_drive_skips_wait())
+    if (test_drive_skips_wait() || milliseconds <= 0)
         return;
-    while (host::tick_count_ms() - start_tick < static_cast<std::uint64_t>(milliseconds)) {
-    }
+    host::sleep_until_tick(start_tick + static_cast<std::uint64_t>(milliseconds));
 }
 
 int game_init()
@@ -70,18 +69,18 @@ int game_init()
         std::fprintf(stderr, "KORBO: the display could not be set up\n");
         return 0;
     }
-    sound_init();
+    if (!sound_init())
+        debug_log("the sound device could not be opened, the game plays silently\n");
     input_init();
     resolve_asset_paths();
-    load_game_sounds(game_assets.background_sound, game_assets.explosion_sound,
-                     game_assets.fire_sound);
+    load_game_sounds();
     world_reset();
     hiscore_reset();
-    setup_player(game_assets.player_picture);
+    setup_player();
     setup_shots();
     setup_stars();
-    setup_enemies(game_assets.enemy_picture);
-    setup_spaceship(game_assets.spaceship_picture);
+    setup_enemies();
+    setup_spaceship();
     setup_bomb();
     setup_explosions();
     display_set_clip(display_back_buffer(), Rect{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT});
@@ -146,7 +145,8 @@ int game_shutdown()
 
 int run_game()
 {
-    test_drive_read_environment();
+    if (!test_drive_read_environment())
+        return 1;
     if (!platform_open_window(WINDOW_TITLE, test_drive_windowed())) {
         std::fprintf(stderr, "KORBO: no display to play on; run it on a desktop (DISPLAY or "
                              "WAYLAND_DISPLAY set) or headless with SDL_VIDEODRIVER=dummy\n");

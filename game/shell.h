@@ -8,8 +8,9 @@ constexpr int FRAME_PERIOD_MS = 30;
 extern std::uint64_t frame_start_tick;
 extern int frame_number;   // frames run so far; the first frame is 1
 
-// Busy-waits until `milliseconds` have passed since `start_tick`; a test run without
-// waits (KORBO_NO_WAIT) returns at once.
+// Sleeps until `milliseconds` have passed since `start_tick` (at once when they have),
+// leaving the processor to others; a test run without waits (KORBO_NO_WAIT) returns at
+// once.
 void wait_since(std::uint64_t start_tick, int milliseconds);
 
 // Display, sound, input, assets and objects. 0 when the display cannot be had.

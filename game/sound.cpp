@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "game/assets.h"
 #include "game/platform.h"
 #include "host/host.h"
 
@@ -53,36 +54,36 @@ bool find_chunk(const std::vector<std::uint8_t>& file, const char* id, std::uint
 
 // The RIFF WAVE layout: the format record (18 bytes read at the start of the "fmt "
 // chunk, PCM only) and the "data" chunk after it. A data chunk that claims more than
-// the file holds gives the samples that are there.
-bool find_samples(const std::vector<std::uint8_t>& file, WavSamples* samples)
+// the file holds gives the samples that are there. Null, or why the file is refused.
+const char* find_samples(const std::vector<std::uint8_t>& file, WavSamples* samples)
 {
     const std::uint64_t length = file.size();
     if (length < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 ||
         std::memcmp(file.data() + 8, "WAVE", 4) != 0)
-        return false;
+        return "not a RIFF WAVE file";
     const std::uint64_t riff_end = std::min<std::uint64_t>(length, CHUNK_HEADER + get32(file.data() + 4));
 
     std::uint64_t format;
     if (!find_chunk(file, "fmt ", 12, riff_end, &format))
-        return false;
+        return "no format chunk";
     const std::uint64_t record = format + CHUNK_HEADER;
     if (record + FORMAT_RECORD > length)
-        return false;
+        return "format chunk cut short";
     const std::uint8_t* fields = file.data() + record;
     if ((fields[0] | fields[1] << 8) != PCM_FORMAT)
-        return false;
+        return "not PCM";
     const std::uint64_t format_size = get32(file.data() + format + 4);
     const std::uint64_t after_format = record + format_size + (format_size & 1);
     if (after_format > length)
-        return false;
+        return "format chunk cut short";
 
     std::uint64_t data;
     if (!find_chunk(file, "data", after_format, riff_end, &data))
-        return false;
+        return "no data chunk";
     samples->rate = static_cast<int>(get32(fields + 4));
     samples->offset = data + CHUNK_HEADER;
     samples->size = std::min<std::uint64_t>(get32(file.data() + data + 4), length - samples->offset);
-    return samples->size > 0;
+    return samples->size > 0 ? nullptr : "no samples";
 }
 
 bool read_whole_file(const char* path, std::vector<std::uint8_t>* contents)
@@ -116,6 +117,37 @@ SoundSlot* slot_with_buffer(int id)
     return &sound_table[id];
 }
 
+// Loads a WAV file into the first free slot; -1 with the reason in *failure.
+int load_into_free_slot(const char* path, const char** failure)
+{
+    const int id = first_free_slot();
+    if (id == NO_SOUND) {
+        *failure = "no free sound slot";
+        return NO_SOUND;
+    }
+    std::vector<std::uint8_t> file;
+    WavSamples samples;
+    if (!read_whole_file(path, &file)) {
+        *failure = "the file could not be read";
+        return NO_SOUND;
+    }
+    if ((*failure = find_samples(file, &samples)))
+        return NO_SOUND;
+
+    SoundSlot& slot = sound_table[id];
+    slot.rate = samples.rate;
+    slot.size = static_cast<int>(samples.size);
+    slot.state = 1;
+    slot.buffer = audio_create_buffer(slot.size);
+    if (!slot.buffer || !audio_write_buffer(slot.buffer, file.data() + samples.offset, slot.size)) {
+        delete_sound(id);
+        slot = SoundSlot{nullptr, 0, 0, 0, id};
+        *failure = "the sound could not be made";
+        return NO_SOUND;
+    }
+    return id;
+}
+
 }  // namespace
 
 int sound_init()
@@ -141,26 +173,12 @@ int sound_shutdown()
     return 1;
 }
 
-int load_wav(const char* path)
+int load_wav(const char* path, const char** reason)
 {
-    const int id = first_free_slot();
-    if (id == NO_SOUND)
-        return NO_SOUND;
-    std::vector<std::uint8_t> file;
-    WavSamples samples;
-    if (!read_whole_file(path, &file) || !find_samples(file, &samples))
-        return NO_SOUND;
-
-    SoundSlot& slot = sound_table[id];
-    slot.rate = samples.rate;
-    slot.size = static_cast<int>(samples.size);
-    slot.state = 1;
-    slot.buffer = audio_create_buffer(slot.size);
-    if (!slot.buffer || !audio_write_buffer(slot.buffer, file.data() + samples.offset, slot.size)) {
-        delete_sound(id);
-        slot = SoundSlot{nullptr, 0, 0, 0, id};
-        return NO_SOUND;
-    }
+    const char* failure = nullptr;
+    const int id = load_into_free_slot(path, &failure);
+    if (reason)
+        *reason = failure;
     return id;
 }
 
@@ -224,17 +242,26 @@ int delete_all_sounds()
     return 1;
 }
 
-void load_game_sounds(const char* background, const char* explosion, const char* fire)
+int load_game_sound(AssetRole role)
+{
+    const char* reason;
+    int id = load_wav(asset_path(role), &reason);
+    if (id == NO_SOUND && use_default_asset(role, reason) &&
+        (id = load_wav(asset_path(role), &reason)) == NO_SOUND)
+        use_default_asset(role, reason);   // only logs: the default fails too
+    return id;
+}
+
+void load_game_sounds()
 {
     game_sounds.background = game_sounds.explosion = NO_SOUND;
     std::fill(std::begin(game_sounds.fire), std::end(game_sounds.fire), NO_SOUND);
-    if ((game_sounds.background = load_wav(background)) == NO_SOUND)
+    if (!sound_system_made)
         return;
-    if ((game_sounds.explosion = load_wav(explosion)) == NO_SOUND)
-        return;
-    if ((game_sounds.fire[0] = load_wav(fire)) == NO_SOUND)
-        return;
-    for (int i = 1; i < FIRE_SOUNDS; ++i) {
+    game_sounds.background = load_game_sound(BACKGROUND_SOUND);
+    game_sounds.explosion = load_game_sound(EXPLOSION_SOUND);
+    game_sounds.fire[0] = load_game_sound(FIRE_SOUND);
+    for (int i = 1; i < FIRE_SOUNDS && game_sounds.fire[0] != NO_SOUND; ++i) {
         if ((game_sounds.fire[i] = duplicate_sound(game_sounds.fire[0])) == NO_SOUND)
             return;
     }

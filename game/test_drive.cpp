@@ -1,9 +1,12 @@
 #include "game/test_drive.h"
 
+#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/input.h"
@@ -113,14 +116,45 @@ void read_script(const std::string& path)
     std::fclose(file);
 }
 
-void read_dump_frames(const std::string& list)
+// A decimal number of `low` to `high`, the whole text and nothing else.
+bool parse_number(std::string_view text, unsigned long long low, unsigned long long high,
+                  unsigned long long* number)
+{
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, *number);
+    return !text.empty() && error == std::errc{} && stop == end && *number >= low &&
+           *number <= high;
+}
+
+// "0,30,60-62": frames and ranges of frames, each range in order.
+bool read_dump_frames(const std::string& list)
 {
     std::istringstream items(list);
     for (std::string item; std::getline(items, item, ',');) {
-        FrameRange range;
-        if (parse_range(item, &range))
-            settings.dump_frames.push_back(range);
+        const std::size_t dash = item.find('-');
+        const std::string last = dash == std::string::npos ? item : item.substr(dash + 1);
+        unsigned long long first_frame, last_frame;
+        if (!parse_number(item.substr(0, dash), 0, INT_MAX, &first_frame) ||
+            !parse_number(last, first_frame, INT_MAX, &last_frame))
+            return false;
+        settings.dump_frames.push_back(
+            FrameRange{static_cast<int>(first_frame), static_cast<int>(last_frame)});
     }
+    return !list.empty() && list.back() != ',';
+}
+
+// A number setting: unset leaves `number` alone; a value that cannot be read is refused
+// with a message.
+bool read_number_setting(const char* name, unsigned long long low, unsigned long long high,
+                         unsigned long long* number, bool* set)
+{
+    const std::string value = host::environment(name);
+    *set = !value.empty();
+    if (!*set || parse_number(value, low, high, number))
+        return true;
+    std::fprintf(stderr, "KORBO: %s must be a whole number from %llu to %llu, not \"%s\"\n", name,
+                 low, high, value.c_str());
+    return false;
 }
 
 bool in_range(const FrameRange& range, int frame)
@@ -130,20 +164,29 @@ bool in_range(const FrameRange& range, int frame)
 
 }  // namespace
 
-void test_drive_read_environment()
+bool test_drive_read_environment()
 {
     settings = Settings{};
-    settings.frame_limit = std::atoi(host::environment("KORBO_FRAMES").c_str());
-    const std::string seed = host::environment("KORBO_SEED");
-    settings.has_seed = !seed.empty();
-    settings.seed = static_cast<unsigned>(std::strtoul(seed.c_str(), nullptr, 0));
+    unsigned long long frame_limit = 0, seed = 0;
+    bool has_frame_limit;
+    if (!read_number_setting("KORBO_FRAMES", 1, INT_MAX, &frame_limit, &has_frame_limit) ||
+        !read_number_setting("KORBO_SEED", 0, UINT_MAX, &seed, &settings.has_seed))
+        return false;
+    settings.frame_limit = static_cast<int>(frame_limit);
+    settings.seed = static_cast<unsigned>(seed);
     settings.skip_wait = switched_on("KORBO_NO_WAIT");
     settings.windowed = switched_on("KORBO_WINDOWED");
     settings.dump_folder = host::environment("KORBO_DUMP_DIR");
-    read_dump_frames(host::environment("KORBO_DUMP_FRAMES"));
+    const std::string dump_frames = host::environment("KORBO_DUMP_FRAMES");
+    if (!dump_frames.empty() && !read_dump_frames(dump_frames)) {
+        std::fprintf(stderr, "KORBO: KORBO_DUMP_FRAMES must list frames and ranges of frames "
+                             "such as 0,30,60-62, not \"%s\"\n", dump_frames.c_str());
+        return false;
+    }
     const std::string script = host::environment("KORBO_INPUT");
     if (!script.empty())
         read_script(script);
+    return true;
 }
 
 bool test_drive_windowed()

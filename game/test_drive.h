@@ -1,11 +1,12 @@
 // Driving the real game without a player, for tests and demonstrations. Read once at
 // start from the environment:
-//   KORBO_FRAMES=n          end the game (exit code 0) after frame n
-//   KORBO_SEED=n            seed the random generator with n instead of the tick count
+//   KORBO_FRAMES=n          end the game (exit code 0) after frame n (1 or more)
+//   KORBO_SEED=n            seed the random generator with n (0 to 4294967295) instead of
+//                           the tick count
 //   KORBO_INPUT=file        scripted input, one line per frame or frame range
 //   KORBO_DUMP_DIR=folder   write shown frames as frame_NNNN.bmp into the folder
 //   KORBO_DUMP_FRAMES=list  which frames to write ("1,30,60-62"); every frame when unset
-//   KORBO_NO_WAIT=1         skip the busy wait of the frame period and the title's pauses
+//   KORBO_NO_WAIT=1         skip the wait for the frame period and the title's pauses
 //   KORBO_WINDOWED=1        a window instead of the full screen
 // Frames are counted from 1; frame 0 is the title sequence (its Escape test and
 // frame_0000.bmp, the title as it stands at its end).
@@ -20,7 +21,9 @@
 
 struct Surface;
 
-void test_drive_read_environment();
+// False, after a message on standard error, when a setting cannot be read (a number
+// that is none, a frame list with something else in it); nothing is then taken as 0.
+bool test_drive_read_environment();
 
 bool test_drive_windowed();
 bool test_drive_skips_wait();

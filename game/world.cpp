@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "game/assets.h"
 #include "game/game_folder.h"
 #include "game/input.h"
 #include "game/keys.h"
@@ -241,15 +242,31 @@ void load_frame(Bob* bob, int frame, int cx, int cy, int mode)
         load_bob_frame(bob, &picture, frame, cx, cy, mode);
 }
 
-// A 128 by 256 object of one frame: the picture's bytes at its start.
-int make_picture_object(Bob* bob, const char* picture_path)
+// Loads a picture into an object's one frame; 0 with the reason when it cannot be.
+int load_whole_frame(Bob* bob, const char* picture_path, const char** reason)
 {
-    load_bitmap(&picture, picture_path);
+    int loaded = load_bitmap(&picture, picture_path);
+    *reason = picture.failure;
+    if (loaded && !load_bob_frame(bob, &picture, 0, 0, 0, BOB_ABSOLUTE_MODE)) {
+        loaded = 0;
+        *reason = "too wide for the 128 by 256 object it is read into";
+    }
+    unload_bitmap(&picture);
+    return loaded;
+}
+
+// A 128 by 256 object of one frame: the bytes at the start of the role's picture, or
+// of the role's default when the player's picture cannot be used. An object whose
+// default cannot be loaded either stays blank.
+int make_picture_object(Bob* bob, AssetRole role)
+{
     const int made = create_bob(bob, 0, 0, PLAYER_WIDTH, PLAYER_HEIGHT, 1,
                                 BOB_SINGLE_FRAME | BOB_VISIBLE);
-    if (made)
-        load_frame(bob, 0, 0, 0, BOB_ABSOLUTE_MODE);
-    unload_bitmap(&picture);
+    const char* reason;
+    if (!made || load_whole_frame(bob, asset_path(role), &reason))
+        return made;
+    if (use_default_asset(role, reason) && !load_whole_frame(bob, asset_path(role), &reason))
+        use_default_asset(role, reason);   // only logs: the default fails too
     return made;
 }
 
@@ -265,9 +282,9 @@ void world_reset()
 
 // ---- set-up ----------------------------------------------------------------------------
 
-int setup_player(const char* picture_path)
+int setup_player()
 {
-    const int made = make_picture_object(&player, picture_path);
+    const int made = make_picture_object(&player, PLAYER_PICTURE);
     set_bob_position(&player, SCREEN_WIDTH / 2 - PLAYER_WIDTH / 2, PLAYER_START_Y);
     set_bob_animation_period(&player, 1);
     return made;
@@ -303,18 +320,18 @@ void setup_stars()
     }
 }
 
-int setup_enemies(const char* picture_path)
+int setup_enemies()
 {
-    const int made = make_picture_object(&enemies[0], picture_path);
+    const int made = make_picture_object(&enemies[0], ENEMY_PICTURE);
     enemies[0].state = 0;
     for (int i = 1; i < ENEMY_COUNT; ++i)
         copy_bob(&enemies[i], &enemies[0]);
     return made;
 }
 
-int setup_spaceship(const char* picture_path)
+int setup_spaceship()
 {
-    const int made = make_picture_object(&spaceship, picture_path);
+    const int made = make_picture_object(&spaceship, SPACESHIP_PICTURE);
     spaceship.state = 0;
     set_bob_position(&spaceship, -PLAYER_WIDTH, std::rand() % SCREEN_HEIGHT);
     world.ship_start = true;

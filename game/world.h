@@ -68,12 +68,14 @@ extern Star stars[STAR_COUNT];
 void world_reset();
 
 // Set-up, in the order of the start-up: each loads its picture, builds its pool (all
-// inactive but the player) and frees the picture.
-int setup_player(const char* picture_path);
+// inactive but the player) and frees the picture. The player, enemy and spaceship
+// pictures are those of game_assets, each falling back to its default when it cannot
+// be used.
+int setup_player();
 int setup_shots();
 void setup_stars();
-int setup_enemies(const char* picture_path);
-int setup_spaceship(const char* picture_path);
+int setup_enemies();
+int setup_spaceship();
 int setup_bomb();
 int setup_explosions();
 int destroy_world_objects();

@@ -162,5 +162,7 @@ std::string system_version_text();
 
 // Milliseconds from a fixed point, for timing and the game's frame period.
 std::uint64_t tick_count_ms();
+// Sleeps until tick_count_ms() reaches `tick`, never returning before; at once when it has.
+void sleep_until_tick(std::uint64_t tick);
 
 }  // namespace host

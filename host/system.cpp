@@ -2,6 +2,7 @@
 #include "host/host.h"
 
 #include <sys/utsname.h>
+#include <time.h>
 
 namespace host {
 
@@ -16,6 +17,16 @@ std::uint64_t tick_count_ms() {
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<std::uint64_t>(now.tv_sec) * 1000u +
            static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+}
+
+// The tick count is the monotonic clock in whole milliseconds, so sleeping until the
+// tick's own instant of that clock ends exactly when the count reaches it.
+void sleep_until_tick(std::uint64_t tick) {
+    const timespec wake{static_cast<time_t>(tick / 1000u),
+                        static_cast<long>(tick % 1000u) * 1000000L};
+    while (tick_count_ms() < tick) {
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr);
+    }
 }
 
 }  // namespace host

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "game/assets.h"
 #include "game/platform.h"
 #include "test_support/temp_drive.h"
 
@@ -136,6 +138,23 @@ inline std::string read_file(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The paths of the player's pictures and sounds, as resolving the name files leaves them.
+inline void choose_pictures(const std::string& spaceship, const std::string& player,
+                            const std::string& enemy)
+{
+    std::snprintf(game_assets.spaceship_picture, ASSET_PATH_SIZE, "%s", spaceship.c_str());
+    std::snprintf(game_assets.player_picture, ASSET_PATH_SIZE, "%s", player.c_str());
+    std::snprintf(game_assets.enemy_picture, ASSET_PATH_SIZE, "%s", enemy.c_str());
+}
+
+inline void choose_sounds(const std::string& background, const std::string& explosion,
+                          const std::string& fire)
+{
+    std::snprintf(game_assets.background_sound, ASSET_PATH_SIZE, "%s", background.c_str());
+    std::snprintf(game_assets.explosion_sound, ASSET_PATH_SIZE, "%s", explosion.c_str());
+    std::snprintf(game_assets.fire_sound, ASSET_PATH_SIZE, "%s", fire.c_str());
 }
 
 // A fresh temporary folder standing for drive C, holding the empty game folder,

@@ -33,11 +33,14 @@ protected:
         hiscore_reset();
         hud_pulse = 0;
         frame_number = 0;
-        setup_player("C:\\tallowmere\\games\\vadozere.bmp");
+        choose_pictures("C:\\tallowmere\\games\\vorlag.bmp",
+                        "C:\\tallowmere\\games\\vadozere.bmp",
+                        "C:\\tallowmere\\games\\skarn.bmp");
+        setup_player();
         setup_shots();
         setup_stars();
-        setup_enemies("C:\\tallowmere\\games\\skarn.bmp");
-        setup_spaceship("C:\\tallowmere\\games\\vorlag.bmp");
+        setup_enemies();
+        setup_spaceship();
         setup_bomb();
         setup_explosions();
         std::srand(SEED);

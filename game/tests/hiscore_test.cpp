@@ -130,20 +130,66 @@ TEST_F(GameHighScores, BoardIsReadOnceAndItsReadingLogged)
     EXPECT_EQ(debug_log_text(), "Number of items read = 120\nContents of buffer = " + BOARD + "\n");
 }
 
-TEST_F(GameHighScores, MissingFileIsNotMadeAndIsTriedAgainEveryFrame)
+// A board missing, read-only, in a folder where it cannot be made, or cut short: the
+// game plays on with a clear line in the log. A missing board is made with the default
+// board; one that cannot be written is shown as it reads (or as the default board) and
+// stays as it was.
+TEST_F(GameHighScores, BoardThatIsMissingOrCannotBeWritten)
 {
-    world.kill_total = 3000;
-    hiscore_board_step();
-    EXPECT_FALSE(hiscore.loaded);
-    EXPECT_EQ(hiscore.first_line, "");
-    EXPECT_EQ(hiscore.second_line, "");
-    EXPECT_FALSE(std::filesystem::exists(games / "hs.txt"));
-
-    write_file(games / "hs.txt", BOARD);
-    hiscore_board_step();
-    EXPECT_TRUE(hiscore.loaded);
-    hiscore_reset();
-    EXPECT_EQ(board_file(), record("5000", "Ann") + record("3000", "Zed"));
+    namespace fs = std::filesystem;
+    const std::string cut_short = BOARD.substr(0, 30);
+    const struct {
+        const char* name;
+        bool file_there;
+        std::string before;
+        fs::perms file_rights, folder_rights;
+        std::string first_line, second_line;
+        bool file_after;
+        std::string after;
+        const char* log;
+    } cases[] = {
+        {"missing", false, "", fs::perms::owner_all, fs::perms::owner_all,
+         record("15000", "Tallowmere"), record("6000", "Zed") + " ", true,
+         record("15000", "Tallowmere") + record("6000", "Zed"),
+         "hs.txt was missing, made with the default board\n"},
+        {"missing, folder read-only", false, "", fs::perms::owner_all,
+         fs::perms::owner_read | fs::perms::owner_exec, record("15000", "Tallowmere"),
+         record("5000", "Juberjazz"), false, "",
+         "hs.txt is missing and cannot be made (Permission denied), the score is not kept\n"},
+        {"read-only", true, BOARD, fs::perms::owner_read, fs::perms::owner_all,
+         record("5000", "Ann"), record("2000", "Bob"), true, BOARD,
+         "hs.txt cannot be written (it is read-only), the score is not kept\n"},
+        {"cut short", true, cut_short, fs::perms::owner_all, fs::perms::owner_all,
+         record("6000", "Zed"), record("5000", "Ann") + std::string(20, ' '), true,
+         record("6000", "Zed") + record("5000", "Ann") + std::string(20, ' '),
+         "hs.txt holds 30 bytes, fewer than the board's 120: the rest reads as blanks\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove(games / "hs.txt", ignored);
+        if (c.file_there) {
+            write_file(games / "hs.txt", c.before);
+            fs::permissions(games / "hs.txt", c.file_rights);
+        }
+        debug_log_open();
+        fs::permissions(games, c.folder_rights);
+        world.kill_total = 6000;
+        hiscore_board_step();
+        EXPECT_TRUE(hiscore.loaded);
+        EXPECT_EQ(hiscore.first_line, c.first_line);
+        EXPECT_EQ(hiscore.second_line, c.second_line);
+        hiscore_board_step();   // later frames of the game over try nothing again
+        hiscore_reset();
+        debug_log_close();
+        fs::permissions(games, fs::perms::owner_all);
+        fs::permissions(games / "hs.txt", fs::perms::owner_all, ignored);
+        EXPECT_NE(debug_log_text().find(c.log), std::string::npos) << debug_log_text();
+        EXPECT_EQ(fs::exists(games / "hs.txt"), c.file_after);
+        if (c.file_after) {
+            EXPECT_EQ(board_file(), c.after);
+        }
+    }
 }
 
 }  // namespace

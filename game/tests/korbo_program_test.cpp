@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <map>
+
 #include "game_test_support.h"
 #include "host/host.h"
 #include "test_support/programs.h"
@@ -363,6 +365,241 @@ TEST_F(GameProgram, BadPicturesKeepTheGameRunning)
         EXPECT_EQ(run(200, "1-200 key=0x39\n", "200"), 0) << c.name;
         EXPECT_TRUE(dumped(200)) << c.name;
     }
+}
+
+// ---- files the player chose that the game cannot use -------------------------------
+
+constexpr std::uint16_t MAGENTA = 0xF81F;
+constexpr std::uint16_t CYAN = 0x07FF;
+
+// A 128 by 128 picture of one colour.
+Bytes solid_picture(std::uint16_t colour)
+{
+    return make_bmp16(128, 128, std::vector<std::uint16_t>(128 * 128, colour));
+}
+
+// Each sound is one level above silence, so that the mixed output tells which played:
+// background +1, explosion +8, fire +32 (a short blip, so that few fire sounds overlap).
+Bytes level_sound(int level, std::size_t samples)
+{
+    return make_wav(WavFormat{}, Bytes(samples, static_cast<std::uint8_t>(128 + level)));
+}
+
+constexpr int BACKGROUND_LEVEL = 1;
+constexpr int EXPLOSION_LEVEL = 8;
+constexpr int FIRE_LEVEL = 32;
+
+// Which of the game's sounds the mixed samples hold.
+struct SoundsHeard {
+    bool background = false, explosion = false, fire = false;
+};
+
+SoundsHeard sounds_in(const std::string& samples)
+{
+    SoundsHeard heard;
+    for (char sample : samples) {
+        const int level = static_cast<std::uint8_t>(sample) - 128;
+        heard.background = heard.background || level == BACKGROUND_LEVEL;
+        heard.explosion = heard.explosion || level % FIRE_LEVEL == EXPLOSION_LEVEL ||
+                          level % FIRE_LEVEL == EXPLOSION_LEVEL + BACKGROUND_LEVEL;
+        heard.fire = heard.fire || level >= FIRE_LEVEL;
+    }
+    return heard;
+}
+
+Bytes text_bytes(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes cut_to(Bytes bytes, std::size_t length)
+{
+    bytes.resize(length);
+    return bytes;
+}
+
+// The player's enemy picture and one of the player's sounds cannot be used: each falls
+// back to the default of its role, the other pictures and sounds are the player's, and
+// the log names both files with their reasons. The defaults: a magenta enemy, sounds
+// at their levels in the working folder; the player's fighter is cyan.
+TEST_F(GameProgram, UnusablePictureAndSoundFallBackToTheirRolesDefaults)
+{
+    const Bytes wav_not_pcm = [] {
+        WavFormat format;
+        format.tag = 0x55;
+        return make_wav(format, Bytes(2000, 136));
+    }();
+    const struct {
+        const char* name;
+        Bytes enemy;
+        const char* picture_reason;
+        const char* sound_file;   // the name file of the sound that cannot be used
+        Bytes sound;
+        const char* sound_role;
+        const char* sound_reason;
+        const char* sound_default;
+    } cases[] = {
+        {"256 by 256 picture, background music not a WAV",
+         make_bmp16(256, 256, std::vector<std::uint16_t>(256 * 256, 0x001F)), "too large", "bg",
+         text_bytes("ID3\x04 an mp3 file"), "bg", "not a RIFF WAVE file", "thrust.wav"},
+        {"picture cut short, fire sound cut short", cut_to(solid_picture(0x001F), 5000),
+         "too short", "fire", cut_to(level_sound(FIRE_LEVEL, 300), 30), "fire", "format chunk cut short",
+         "fire.wav"},
+        {"text named .bmp, explosion sound not PCM", text_bytes("not a picture at all\n"),
+         "not a BMP file", "expl", wav_not_pcm, "expl", "not PCM", "explosions.wav"},
+        {"32-bit picture, empty background file",
+         make_bmp(128, 128, 32, Bytes(65536, 9)), "bits per pixel", "bg", Bytes{}, "bg",
+         "not a RIFF WAVE file", "thrust.wav"},
+        {"picture too wide for the object, fire sound without samples",
+         make_bmp(1000, 32, 8, Bytes(32768, 7)), "too wide", "fire",
+         make_wav(WavFormat{}, Bytes{}), "fire", "no samples", "fire.wav"},
+    };
+    drive->set_variable("SDL_AUDIODRIVER", "disk");
+    drive->set_variable("SDL_DISKAUDIOFILE", (root / "audio.raw").string());
+    write_file(games / "skarn.bmp", solid_picture(MAGENTA));
+    write_file(work / "thrust.wav", level_sound(BACKGROUND_LEVEL, 5000));
+    write_file(work / "explosions.wav", level_sound(EXPLOSION_LEVEL, 2000));
+    write_file(work / "fire.wav", level_sound(FIRE_LEVEL, 200));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(games / "my fighter.bmp", solid_picture(CYAN));
+        write_file(games / "my enemy.bmp", c.enemy);
+        write_file(games / "my background.wav", level_sound(BACKGROUND_LEVEL, 5000));
+        write_file(games / "my explosion.wav", level_sound(EXPLOSION_LEVEL, 2000));
+        write_file(games / "my fire.wav", level_sound(FIRE_LEVEL, 200));
+        write_file(games / "my unusable sound", c.sound);
+        const std::map<std::string, std::string> name_files = {
+            {"lovefile", "c:\\tallowmere\\games\\my fighter.bmp"},
+            {"hatefile", "c:\\tallowmere\\games\\my enemy.bmp"},
+            {"bg", "c:\\tallowmere\\games\\my background.wav"},
+            {"expl", "c:\\tallowmere\\games\\my explosion.wav"},
+            {"fire", "c:\\tallowmere\\games\\my fire.wav"},
+        };
+        for (const auto& [file, path] : name_files)
+            write_file(games / file, path);
+        write_file(games / c.sound_file, std::string("c:\\tallowmere\\games\\my unusable sound"));
+        std::filesystem::remove(root / "audio.raw");
+
+        ASSERT_EQ(run(300, "1-300 key=0x39\n", "150,200"), 0);
+        int enemy_pixels = 0, fighter_pixels = 0;
+        for (int frame : {150, 200}) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame_%04d.bmp", frame);
+            const DumpedFrame shown(dumps / name);
+            ASSERT_TRUE(shown.valid());
+            enemy_pixels += count_colour(shown, MAGENTA, 0, 0, 640, 480);
+            fighter_pixels += count_colour(shown, CYAN, 0, 0, 640, 480);
+        }
+        EXPECT_GT(enemy_pixels, 500);     // the default enemy
+        EXPECT_GT(fighter_pixels, 5000);  // the player's own fighter
+
+        const SoundsHeard heard = sounds_in(read_file(root / "audio.raw"));
+        EXPECT_TRUE(heard.background);
+        EXPECT_TRUE(heard.explosion);
+        EXPECT_TRUE(heard.fire);
+
+        const std::string log = debug_log_text();
+        const std::string picture_line = "the shootee file c:\\tallowmere\\games\\my enemy.bmp "
+                                         "cannot be used (";
+        const std::size_t picture_at = log.find(picture_line);
+        ASSERT_NE(picture_at, std::string::npos) << log;
+        const std::string picture_rest = log.substr(picture_at + picture_line.size());
+        EXPECT_NE(picture_rest.substr(0, picture_rest.find('\n')).find(c.picture_reason),
+                  std::string::npos)
+            << picture_rest.substr(0, picture_rest.find('\n'));
+        EXPECT_NE(picture_rest.find("), using default skarn.bmp\n"), std::string::npos);
+        const std::string sound_line = std::string("the ") + c.sound_role +
+                                       " file c:\\tallowmere\\games\\my unusable sound cannot be "
+                                       "used (" + c.sound_reason + "), using default " +
+                                       c.sound_default + "\n";
+        EXPECT_NE(log.find(sound_line), std::string::npos) << log;
+    }
+}
+
+// Settings of the test drive that cannot be read end the program with a message before
+// anything is shown; none is taken as 0.
+TEST_F(GameProgram, UnreadableSettingsAreRefused)
+{
+    const struct {
+        const char* variable;
+        const char* value;
+        const char* message;
+    } cases[] = {
+        {"KORBO_SEED", "abc",
+         "KORBO: KORBO_SEED must be a whole number from 0 to 4294967295, not \"abc\"\n"},
+        {"KORBO_SEED", "-1",
+         "KORBO: KORBO_SEED must be a whole number from 0 to 4294967295, not \"-1\"\n"},
+        {"KORBO_SEED", "7 ",
+         "KORBO: KORBO_SEED must be a whole number from 0 to 4294967295, not \"7 \"\n"},
+        {"KORBO_SEED", "4294967296",
+         "KORBO: KORBO_SEED must be a whole number from 0 to 4294967295, not \"4294967296\"\n"},
+        {"KORBO_FRAMES", "ten",
+         "KORBO: KORBO_FRAMES must be a whole number from 1 to 2147483647, not \"ten\"\n"},
+        {"KORBO_FRAMES", "0",
+         "KORBO: KORBO_FRAMES must be a whole number from 1 to 2147483647, not \"0\"\n"},
+        {"KORBO_DUMP_FRAMES", "0,x,5",
+         "KORBO: KORBO_DUMP_FRAMES must list frames and ranges of frames such as 0,30,60-62, "
+         "not \"0,x,5\"\n"},
+        {"KORBO_DUMP_FRAMES", "9-3",
+         "KORBO: KORBO_DUMP_FRAMES must list frames and ranges of frames such as 0,30,60-62, "
+         "not \"9-3\"\n"},
+    };
+    setenv("KORBO_FRAMES", "3", 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+        drive->set_variable(c.variable, c.value);
+        const test_support::ProgramRun refused =
+            test_support::run_capturing(test_support::built_path("KORBO"), {}, work.string());
+        drive->set_variable(c.variable, c.variable == std::string("KORBO_SEED") ? "1" : "3");
+        EXPECT_EQ(refused.exit_code, 1);
+        EXPECT_EQ(refused.errors, c.message);
+        EXPECT_FALSE(dumped(0));
+        EXPECT_FALSE(dumped(1));
+    }
+    unsetenv("KORBO_DUMP_FRAMES");
+    const test_support::ProgramRun read =
+        test_support::run_capturing(test_support::built_path("KORBO"), {}, work.string());
+    EXPECT_EQ(read.exit_code, 0);
+    EXPECT_EQ(read.errors, "");
+    EXPECT_TRUE(dumped(3));
+}
+
+// The red slogan of the title, drawn at (78, 440), ends before the right edge.
+TEST_F(GameProgram, TitleSloganShowsWhole)
+{
+    ASSERT_EQ(run(1, nullptr, "0"), 0);
+    const DumpedFrame title(dumps / "frame_0000.bmp");
+    ASSERT_TRUE(title.valid());
+    EXPECT_GT(count_colour(title, RED, 78, 440, 90, 462), 10);     // its first letter
+    EXPECT_GT(count_colour(title, RED, 560, 440, 630, 462), 50);   // "juberjazzed"
+    EXPECT_EQ(count_colour(title, RED, 630, 430, 640, 480), 0);
+    EXPECT_EQ(count_colour(title, RED, 0, 0, 640, 438), 0);
+    // The company's name keeps its size: its 20th letter at x = 225 + 19 * 8.
+    EXPECT_GT(count_colour(title, GREEN, 225 + 19 * 8, 30, 225 + 20 * 8, 48), 8);
+}
+
+// A missing hs.txt is made with the board the package ships, so the finished game
+// keeps its place on it.
+TEST_F(GameProgram, MissingBoardIsMadeWithTheDefaultBoard)
+{
+    install_generated_assets(games, work);
+    const std::string shipped_board = read_file(games / "hs.txt");
+    const std::string name = read_file(games / "namefile");
+    std::filesystem::remove(games / "hs.txt");
+
+    ASSERT_EQ(run(2000, "1-2000 key=0x39\n1560 key=0x01\n", "1560"), 0);
+    const std::string board = read_file(games / "hs.txt");
+    ASSERT_EQ(board.size(), 120u);
+    EXPECT_EQ(board.substr(0, 60), shipped_board.substr(0, 60));
+    const int score = std::atoi(board.substr(60, 20).c_str());
+    EXPECT_GT(score, std::atoi(shipped_board.substr(60, 20).c_str()));
+    EXPECT_EQ(board.substr(80, 20), (name + std::string(20, ' ')).substr(0, 20));
+    EXPECT_NE(debug_log_text().find("hs.txt was missing, made with the default board\n"),
+              std::string::npos);
+    const DumpedFrame shown(dumps / "frame_1560.bmp");
+    ASSERT_TRUE(shown.valid());
+    EXPECT_GT(count_colour(shown, SCORE_BLUE, 260, 300, 640, 318), 50);
+    EXPECT_GT(count_colour(shown, SCORE_BLUE, 260, 325, 640, 343), 50);
 }
 
 TEST_F(GameProgram, WithoutADisplayEndsAtOnceWithOneClearLine)

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "game/debug_log.h"
 #include "game/mixer.h"
 #include "game_test_support.h"
 
@@ -40,6 +41,7 @@ struct WavCase {
     Bytes file;
     int expected_size;   // -1: refused
     int expected_rate;
+    const char* reason = nullptr;   // why it is refused
 };
 
 Bytes truncated(Bytes file, std::size_t length)
@@ -82,14 +84,17 @@ class GameWav : public GameSound, public ::testing::WithParamInterface<WavCase> 
 TEST_P(GameWav, LoadsOrIsRefused)
 {
     const WavCase& c = GetParam();
-    const int id = load_wav(put_wav("sound.wav", c.file).c_str());
+    const char* reason = "not set";
+    const int id = load_wav(put_wav("sound.wav", c.file).c_str(), &reason);
     if (c.expected_size < 0) {
         EXPECT_EQ(id, NO_SOUND);
+        EXPECT_STREQ(reason, c.reason);
         EXPECT_EQ(sound_table[0].state, 0);
         EXPECT_EQ(sound_table[0].buffer, nullptr);
         return;
     }
     ASSERT_EQ(id, 0);
+    EXPECT_EQ(reason, nullptr);
     EXPECT_EQ(sound_table[id].state, 1);
     EXPECT_EQ(sound_table[id].size, c.expected_size);
     EXPECT_EQ(sound_table[id].rate, c.expected_rate);
@@ -104,14 +109,15 @@ INSTANTIATE_TEST_SUITE_P(
         WavCase{"SixteenBitStereoPlaysItsBytes", make_wav(WavFormat{1, 2, 44100, 16, 16}, random_bytes(4000, 5)), 4000, 44100},
         WavCase{"ChunkBeforeTheFormat", with_list_chunk_first(mono8), 300, 11025},
         WavCase{"DataLongerThanTheFileGivesWhatIsThere", with_chunk_size(mono8, DATA_SIZE_AT, 100000), 300, 11025},
-        WavCase{"NotPcm", make_wav(WavFormat{3, 1, 11025, 32, 16}, samples_300), -1, 0},
-        WavCase{"NotRiff", with_chunk_size(mono8, 0, 0x46464952 + 1), -1, 0},
-        WavCase{"NotWave", with_chunk_size(mono8, 8, 0x20495641), -1, 0},
-        WavCase{"NoDataChunk", truncated(mono8, 36), -1, 0},
-        WavCase{"EndsInsideTheFormatRecord", truncated(mono8, 30), -1, 0},
-        WavCase{"FormatChunkBeyondTheFile", with_chunk_size(mono8, FORMAT_SIZE_AT, 0x7FFFFFF0), -1, 0},
-        WavCase{"EmptyData", make_wav(WavFormat{}, Bytes{}), -1, 0},
-        WavCase{"Empty", Bytes{}, -1, 0}),
+        WavCase{"NotPcm", make_wav(WavFormat{3, 1, 11025, 32, 16}, samples_300), -1, 0, "not PCM"},
+        WavCase{"NotRiff", with_chunk_size(mono8, 0, 0x46464952 + 1), -1, 0, "not a RIFF WAVE file"},
+        WavCase{"NotWave", with_chunk_size(mono8, 8, 0x20495641), -1, 0, "not a RIFF WAVE file"},
+        WavCase{"NoDataChunk", truncated(mono8, 36), -1, 0, "format chunk cut short"},
+        WavCase{"NoDataChunkAfterAWholeFormatRecord", truncated(make_wav(WavFormat{1, 1, 11025, 8, 18}, samples_300), 38), -1, 0, "no data chunk"},
+        WavCase{"EndsInsideTheFormatRecord", truncated(mono8, 30), -1, 0, "format chunk cut short"},
+        WavCase{"FormatChunkBeyondTheFile", with_chunk_size(mono8, FORMAT_SIZE_AT, 0x7FFFFFF0), -1, 0, "format chunk cut short"},
+        WavCase{"EmptyData", make_wav(WavFormat{}, Bytes{}), -1, 0, "no samples"},
+        WavCase{"Empty", Bytes{}, -1, 0, "not a RIFF WAVE file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameSound, MissingFileGivesNoSound)
@@ -137,7 +143,8 @@ TEST_F(GameSound, NinthShotInNineFramesIsSilent)
     // Two seconds of fire: longer than nine frames.
     const std::string fire = put_wav("fire.wav", make_wav(WavFormat{}, Bytes(22050, 200)));
     const std::string other = put_wav("other.wav", mono8);
-    load_game_sounds(other.c_str(), other.c_str(), fire.c_str());
+    choose_sounds(other, other, fire);
+    load_game_sounds();
     ASSERT_NE(game_sounds.fire[FIRE_SOUNDS - 1], NO_SOUND);
 
     std::vector<int> played;
@@ -152,15 +159,67 @@ TEST_F(GameSound, NinthShotInNineFramesIsSilent)
         EXPECT_EQ(sound_status(id), SOUND_PLAYING);
 }
 
-TEST_F(GameSound, LoadingStopsAtTheFirstSoundThatFails)
+// A sound of the player that cannot be used gives way to its role's default (a bare
+// name in the working folder); the other sounds load all the same, and the log names
+// the file and the reason. Sizes tell the files apart.
+TEST_F(GameSound, SoundThatCannotBeUsedFallsBackToItsDefault)
 {
-    const std::string good = put_wav("good.wav", mono8);
-    load_game_sounds(good.c_str(), "C:\\tallowmere\\games\\missing.wav", good.c_str());
-    EXPECT_EQ(game_sounds.background, 0);
-    EXPECT_EQ(game_sounds.explosion, NO_SOUND);
-    for (int id : game_sounds.fire)
-        EXPECT_EQ(id, NO_SOUND);
-    EXPECT_EQ(play_fire_sound(), NO_SOUND);
+    const struct {
+        const char* name;
+        const char* unusable;      // the role whose file cannot be used
+        bool default_there;
+        int background, explosion, fire;   // sizes loaded, -1 none
+        const char* log;
+    } cases[] = {
+        {"background not a WAV", "bg", true, 111, 400, 500,
+         "the bg file C:\\tallowmere\\games\\bad.wav cannot be used (not a RIFF WAVE file), "
+         "using default thrust.wav\n"},
+        {"explosion not a WAV", "expl", true, 300, 222, 500,
+         "the expl file C:\\tallowmere\\games\\bad.wav cannot be used (not a RIFF WAVE file), "
+         "using default explosions.wav\n"},
+        {"fire not a WAV", "fire", true, 300, 400, 333,
+         "the fire file C:\\tallowmere\\games\\bad.wav cannot be used (not a RIFF WAVE file), "
+         "using default fire.wav\n"},
+        {"background and its default unusable", "bg", false, -1, 400, 500,
+         "the bg file C:\\tallowmere\\games\\bad.wav cannot be used (not a RIFF WAVE file), "
+         "using default thrust.wav\n"
+         "the bg file thrust.wav cannot be used (the file could not be read)\n"},
+        {"fire and its default unusable", "fire", false, 300, 400, -1,
+         "the fire file C:\\tallowmere\\games\\bad.wav cannot be used (not a RIFF WAVE file), "
+         "using default fire.wav\n"
+         "the fire file fire.wav cannot be used (the file could not be read)\n"},
+    };
+    std::filesystem::current_path(root);
+    const std::string bad = put_wav("bad.wav", Bytes{'I', 'D', '3', 4, 0, 0});
+    const std::string background = put_wav("background.wav", make_wav(WavFormat{}, Bytes(300, 130)));
+    const std::string explosion = put_wav("explosion.wav", make_wav(WavFormat{}, Bytes(400, 140)));
+    const std::string fire = put_wav("fire.wav", make_wav(WavFormat{}, Bytes(500, 150)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string role = c.unusable;
+        const struct {
+            const char* file;
+            int samples;
+        } defaults[] = {{"thrust.wav", 111}, {"explosions.wav", 222}, {"fire.wav", 333}};
+        for (const auto& d : defaults) {
+            std::filesystem::remove(root / d.file);
+            if (c.default_there)
+                write_file(root / d.file, make_wav(WavFormat{}, Bytes(d.samples, 160)));
+        }
+        debug_log_open();
+        sound_init();
+        choose_sounds(role == "bg" ? bad : background, role == "expl" ? bad : explosion,
+                      role == "fire" ? bad : fire);
+        load_game_sounds();
+        debug_log_close();
+
+        const auto size_of = [](int id) { return id == NO_SOUND ? -1 : sound_table[id].size; };
+        EXPECT_EQ(size_of(game_sounds.background), c.background);
+        EXPECT_EQ(size_of(game_sounds.explosion), c.explosion);
+        for (int id : game_sounds.fire)
+            EXPECT_EQ(size_of(id), c.fire);
+        EXPECT_EQ(debug_log_text(), c.log);
+    }
 }
 
 TEST_F(GameSound, LoopFlagKeepsTheSoundPlaying)

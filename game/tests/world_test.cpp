@@ -395,7 +395,8 @@ TEST_F(GameRules, ShotsLeaveFromTheNoseAndNineInARowFireEight)
     const Bytes long_sound = make_wav(WavFormat{}, random_bytes(22050, 3));
     write_file(games / "long.wav", long_sound);
     const char* path = "C:\\tallowmere\\games\\long.wav";
-    load_game_sounds(path, path, path);
+    choose_sounds(path, path, path);
+    load_game_sounds();
     hold_spaceship_back();
     use_script("1-9 key=0x39\n");
 
