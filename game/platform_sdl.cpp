@@ -443,10 +443,10 @@ int display_draw_text_within(Surface* surface, const char* text, int x, int y, i
     if (!font)
         return 0;
     TTF_Font* fitted = font;
-    int text_width = 0;
+    int text_width = 0, text_height = 0;
     for (int points = FONT_POINTS - 1;
          points >= SMALLEST_FONT_POINTS &&
-         (TTF_SizeText(fitted, text, &text_width, nullptr) != 0 || text_width > width);
+         (TTF_SizeText(fitted, text, &text_width, &text_height) != 0 || text_width > width);
          --points) {
         if (!smaller_fonts[points])
             smaller_fonts[points] = open_font(points);
