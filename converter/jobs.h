@@ -2,7 +2,7 @@
 // several pages, or laid out in grids, one picture per grid.
 #pragma once
 
-#include "converter/batch.h"
+#include "converter/batch_run.h"
 #include "imaging/film.h"
 #include "imaging/slide.h"
 
