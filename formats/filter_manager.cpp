@@ -9,6 +9,7 @@
 
 #include "formats/format_table.h"
 #include "formats/signature_pattern.h"
+#include "host/ascii_case.h"
 #include "host/host.h"
 #include "pixels/image_buffer.h"
 
@@ -44,8 +45,6 @@ void BindFunctions(FilterFormatDesc& entry, void* module, const LibraryExports& 
     entry.saveImageData = exports.saveImageData;
     entry.cannotSave = exports.saveImageData == nullptr ? 1 : 0;
 }
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -155,7 +154,7 @@ FilterFormatDesc* FilterManager::FindByExtension(const char* path) const {
     if (dot == std::string_view::npos || dot + 1 == name.size()) return nullptr;
     gen::basic_string<char> extension(name.data() + dot + 1,
                                       static_cast<std::uint32_t>(name.size() - dot - 1));
-    std::transform(extension.begin(), extension.end(), extension.begin(), AsciiLower);
+    std::transform(extension.begin(), extension.end(), extension.begin(), host::ascii_lower);
     for (const ExtItem* item : extensionIndex_) {
         if (item->extension == extension) return item->entry;
     }

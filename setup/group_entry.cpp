@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/ascii_case.h"
 #include "host/host.h"
 #include "setup/install_plan.h"
 
@@ -118,7 +119,7 @@ std::string desktop_entry_text(const GroupEntry& entry, std::string_view program
 
 std::string desktop_file_name(std::string_view title) {
     std::string name;
-    for (const char c : menu_folder_name(title)) name += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    for (const char c : menu_folder_name(title)) name += host::ascii_lower(c);
     return name + ".desktop";
 }
 
