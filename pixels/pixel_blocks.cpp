@@ -1,5 +1,6 @@
 // Pixel blocks from the host's page allocator.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -8,6 +9,7 @@
 
 #include "host/host.h"
 #include "pixels/image_buffer.h"
+#include "pixels/kept_block.h"
 
 namespace glib {
 namespace {
@@ -30,7 +32,8 @@ constexpr std::size_t kKeptBlocks = 4;
 std::size_t mapped_length(const std::uint8_t* base) { return *reinterpret_cast<const std::size_t*>(base); }
 
 // Set once the kept blocks are gone; blocks released after that (at exit) go back at once.
-bool kept_blocks_closed = false;
+// Atomic: a thread loading ahead may ask for a block while the module is being closed.
+std::atomic<bool> kept_blocks_closed = false;
 
 // Every module holding this code (the converter and each format library) has its own
 // kept blocks; they go back to the system when the module is unloaded or the program ends.
@@ -39,10 +42,15 @@ struct KeptBlocks {
     std::vector<std::uint8_t*> bases;  // each with its mapping length in its header
     std::uint8_t* large = nullptr;     // the last large block released, or null
 
+    // Closes under the lock, so that a thread inside reuse_block or keep_block finishes
+    // first and one coming later finds the blocks closed.
     ~KeptBlocks() {
-        for (std::uint8_t* base : bases) host::release_pages(base, mapped_length(base));
-        if (large != nullptr) host::release_pages(large, mapped_length(large));
+        const std::lock_guard lock(mutex);
         kept_blocks_closed = true;
+        for (std::uint8_t* base : bases) host::release_pages(base, mapped_length(base));
+        bases.clear();
+        if (large != nullptr) host::release_pages(large, mapped_length(large));
+        large = nullptr;
     }
 };
 
@@ -51,19 +59,18 @@ KeptBlocks& kept_blocks() {
     return blocks;
 }
 
-bool fits(std::size_t length, std::size_t mapped) { return length >= mapped && length / 2 <= mapped; }
-
 // The kept large block when it fits `mapped` bytes; otherwise it goes back.
 std::uint8_t* reuse_large_block(std::size_t mapped) {
     KeptBlocks& kept = kept_blocks();
     std::uint8_t* base = nullptr;
     {
         const std::lock_guard lock(kept.mutex);
+        if (kept_blocks_closed) return nullptr;
         base = kept.large;
         kept.large = nullptr;
     }
     if (base == nullptr) return nullptr;
-    if (!fits(mapped_length(base), mapped)) {
+    if (!KeptBlockFits(mapped_length(base), mapped)) {
         host::release_pages(base, mapped_length(base));
         return nullptr;
     }
@@ -79,10 +86,11 @@ std::uint8_t* reuse_block(std::size_t mapped) {
     std::uint8_t* base = nullptr;
     {
         const std::lock_guard lock(kept.mutex);
+        if (kept_blocks_closed) return nullptr;
         auto best = kept.bases.end();
         for (auto it = kept.bases.begin(); it != kept.bases.end(); ++it) {
             const std::size_t length = mapped_length(*it);
-            if (fits(length, mapped) && (best == kept.bases.end() || length < mapped_length(*best))) {
+            if (KeptBlockFits(length, mapped) && (best == kept.bases.end() || length < mapped_length(*best))) {
                 best = it;
             }
         }
@@ -102,6 +110,7 @@ bool keep_block(std::uint8_t* base) {
     std::uint8_t* released = nullptr;
     {
         const std::lock_guard lock(kept.mutex);
+        if (kept_blocks_closed) return false;
         if (mapped_length(base) > kKeptBlockBytes) {
             released = kept.large;
             kept.large = base;

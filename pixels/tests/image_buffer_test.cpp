@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "pixels/image_buffer.h"
@@ -67,6 +70,34 @@ TEST(ImagingBlocks, BlocksHandedOutAgainArriveCleared) {
         }
         for (const auto& [block, bytes] : live) FreePixels(block);
     }
+}
+
+// Two threads (the batch and its load-ahead) take and give back blocks at once, and the
+// process ends while one of them still does: every block arrives cleared, and the end,
+// which closes the kept blocks, neither crashes nor hands out a closed block.
+TEST(ImagingBlocksDeathTest, ThreadsShareTheKeptBlocksUpToTheEnd) {
+    auto churn = [](int width, int rounds) {
+        for (int i = 0; i < rounds; ++i) {
+            const int height = 100 + i % 7;
+            const std::size_t bytes = AlignedRowBytes(width, 32) * height;
+            auto* block = static_cast<std::uint8_t*>(AllocPixels(width, height, 32));
+            if (block == nullptr || std::count(block, block + bytes, 0) != static_cast<std::ptrdiff_t>(bytes))
+                std::_Exit(3);
+            std::memset(block, 0xCD, bytes);
+            FreePixels(block);
+        }
+    };
+    EXPECT_EXIT(
+        {
+            std::thread other(churn, 200, 2000);
+            churn(300, 2000);
+            other.join();
+            std::thread endless(churn, 250, 1 << 30);
+            endless.detach();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::exit(0);  // the static kept blocks close while `endless` runs
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ImagingBlocks, RefusesSizesNoPictureCanHave) {

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "host/host.h"
+#include "pixels/kept_block.h"
 
 namespace plugin_support {
 namespace {
@@ -22,10 +23,6 @@ KeptFileBlock& kept_file_block() {
     return kept;
 }
 
-// A kept block serves a request of its size down to half of it; a smaller one would
-// hold memory that the picture does not need.
-bool Fits(std::size_t capacity, std::size_t bytes) { return bytes <= capacity && capacity / 2 <= bytes; }
-
 }  // namespace
 
 FileBlock::~FileBlock() {
@@ -38,13 +35,13 @@ FileBlock::~FileBlock() {
 
 std::uint8_t* FileBlock::Reserve(std::size_t bytes) {
     if (bytes == 0) bytes = 1;
-    if (block_ != nullptr && Fits(capacity_, bytes)) return block_.get();
+    if (block_ != nullptr && glib::KeptBlockFits(capacity_, bytes)) return block_.get();
     block_.reset();
     capacity_ = 0;
     {
         KeptFileBlock& kept = kept_file_block();
         const std::lock_guard lock(kept.mutex);
-        if (kept.block != nullptr && Fits(kept.capacity, bytes)) {
+        if (kept.block != nullptr && glib::KeptBlockFits(kept.capacity, bytes)) {
             block_ = std::move(kept.block);
             capacity_ = kept.capacity;
             kept.capacity = 0;
