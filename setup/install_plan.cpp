@@ -17,39 +17,89 @@ constexpr std::string_view kPlayerFiles[] = {"hs.txt",  "hatefile", "lovefile", 
                                              "spacfile", "expl",    "fire",         "bg",
                                              "forkorbo.ini"};
 
+// The files copied, in their order: the name each has in the package on Windows and on
+// this host. The format libraries this host does not have (their formats answer NSUP),
+// the C and forms run-times and the system's own libtiff are Windows' only; picmill's
+// manual page and the sound converter soundmill are this host's only.
+struct PackageFile {
+    const char* windows;  // empty: not in the Windows package
+    const char* host;     // empty: not in this host's package
+};
+constexpr PackageFile kPackageFiles[] = {
+    {"KORBO.exe", "KORBO"},
+    {"hs.txt", "hs.txt"},
+    {"skarn.bmp", "skarn.bmp"},
+    {"vadozere.bmp", "vadozere.bmp"},
+    {"picmill.exe", "picmill"},
+    {"", "picmill.1"},
+    {"", "soundmill"},
+    {"blowup.bmp", "blowup.bmp"},
+    {"debugfile.txt", "debugfile.txt"},
+    {"spaceship.bmp", "spaceship.bmp"},
+    {"qani.dll", ""},
+    {"qbmp.dll", "qbmp.so"},
+    {"QCRTL.dll", ""},
+    {"qdxf.dll", ""},
+    {"qfpx.dll", ""},
+    {"qgif.dll", "qgif.so"},
+    {"qimg.dll", "qimg.so"},
+    {"fire.wav", "fire.wav"},
+    {"firing.bmp", "firing.bmp"},
+    {"qjpg.dll", "qjpg.so"},
+    {"qmng.dll", ""},
+    {"qpcd.dll", ""},
+    {"qpct.dll", ""},
+    {"qpcx.dll", "qpcx.so"},
+    {"qpng.dll", "qpng.so"},
+    {"qppm.dll", "qppm.so"},
+    {"qpsd.dll", ""},
+    {"qpsp.dll", ""},
+    {"qtga.dll", "qtga.so"},
+    {"qtif.dll", "qtif.so"},
+    {"qwbm.dll", ""},
+    {"qwmf.dll", ""},
+    {"qwpg.dll", ""},
+    {"hatefile", "hatefile"},
+    {"hs.txt", "hs.txt"},
+    {"libtiff.dll", ""},
+    {"lovefile", "lovefile"},
+    {"msvcrt.dll", ""},
+    {"namefile", "namefile"},
+    {"gunkbomp.bmp", "gunkbomp.bmp"},
+    {"spacfile", "spacfile"},
+    {"instructions.txt", "instructions.txt"},
+    {"expl", "expl"},
+    {"explosions.wav", "explosions.wav"},
+    {"rp.exe", "rp"},
+    {"snapduel.exe", "Snapduel"},
+    {"forkorbo.ini", "forkorbo.ini"},
+    {"dozadaruz_odavizov.combo", "dozadaruz_odavizov.combo"},
+    {"thrust.wav", "thrust.wav"},
+    {"vorlag.bmp", "vorlag.bmp"},
+    {"tamsel.ico", "tamsel.ico"},
+    {"VB40032.DLL", ""},
+    {"Comdlg32.ocx", ""},
+};
+
+// The package's names on this host (true) or on Windows (false), in their order.
+std::vector<std::string> package_names(bool on_host) {
+    std::vector<std::string> names;
+    for (const PackageFile& file : kPackageFiles) {
+        const char* name = on_host ? file.host : file.windows;
+        if (*name != '\0') names.emplace_back(name);
+    }
+    return names;
+}
+
 }  // namespace
 
 const std::vector<std::string>& windows_file_list() {
-    static const std::vector<std::string> files = {
-        "KORBO.exe",     "hs.txt",       "skarn.bmp",    "vadozere.bmp", "picmill.exe",
-        "blowup.bmp",    "debugfile.txt", "spaceship.bmp", "qani.dll",    "qbmp.dll",
-        "QCRTL.dll",     "qdxf.dll",     "qfpx.dll",     "qgif.dll",     "qimg.dll",
-        "fire.wav",      "firing.bmp",   "qjpg.dll",     "qmng.dll",     "qpcd.dll",
-        "qpct.dll",      "qpcx.dll",     "qpng.dll",     "qppm.dll",     "qpsd.dll",
-        "qpsp.dll",      "qtga.dll",     "qtif.dll",     "qwbm.dll",     "qwmf.dll",
-        "qwpg.dll",      "hatefile",     "hs.txt",       "libtiff.dll",  "lovefile",
-        "msvcrt.dll",    "namefile",     "gunkbomp.bmp", "spacfile",     "instructions.txt",
-        "expl",          "explosions.wav", "rp.exe",     "snapduel.exe", "forkorbo.ini",
-        "dozadaruz_odavizov.combo", "thrust.wav", "vorlag.bmp", "tamsel.ico", "VB40032.DLL",
-        "Comdlg32.ocx",
-    };
+    static const std::vector<std::string> files = package_names(false);
     return files;
 }
 
-// The format libraries this host does not have (their formats answer NSUP), the C and
-// forms run-times and the system's own libtiff stay out; picmill's manual page and the
-// sound converter soundmill join.
 const std::vector<std::string>& host_file_list() {
-    static const std::vector<std::string> files = {
-        "KORBO",        "hs.txt",        "skarn.bmp",     "vadozere.bmp", "picmill",
-        "picmill.1",    "soundmill",     "blowup.bmp",    "debugfile.txt", "spaceship.bmp", "qbmp.so",
-        "qgif.so",      "qimg.so",       "fire.wav",      "firing.bmp",   "qjpg.so",
-        "qpcx.so",      "qpng.so",       "qppm.so",       "qtga.so",      "qtif.so",
-        "hatefile",     "hs.txt",        "lovefile",      "namefile",     "gunkbomp.bmp",
-        "spacfile",     "instructions.txt", "expl",       "explosions.wav", "rp",
-        "Snapduel",     "forkorbo.ini",  "dozadaruz_odavizov.combo", "thrust.wav", "vorlag.bmp",
-        "tamsel.ico",
-    };
+    static const std::vector<std::string> files = package_names(true);
     return files;
 }
 
