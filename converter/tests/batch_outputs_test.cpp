@@ -118,12 +118,21 @@ protected:
         return test_support::run_merged(program, arguments, drive_.string(), 600000);
     }
 
+    // The fingerprint of every file below the drive, by its path.
+    std::map<std::string, std::string> files_on_drive() const {
+        std::map<std::string, std::string> files;
+        for (const std::string& name : files_in("")) files[name] = fingerprint(read_file(drive_ / name));
+        return files;
+    }
+
     // Runs the program on a drive made afresh by `setup`, on one core or on two; with
-    // `merged` its error text comes in its console text.
+    // `merged` its error text comes in its console text. Each file of `must_write` must
+    // be written by the run: there afterwards, and new or changed.
     RunTrace run(bool one_core, const Setup& setup, const std::vector<std::string>& arguments,
-                 const std::string& program = "", bool merged = false) {
+                 const std::vector<std::string>& must_write, const std::string& program, bool merged) {
         for (const auto& entry : fs::directory_iterator(drive_)) fs::remove_all(entry.path());
         setup();
+        const std::map<std::string, std::string> before = files_on_drive();
         if (one_core)
             setenv("PICMILL_ONE_CORE", "1", 1);
         else
@@ -131,8 +140,13 @@ protected:
         const std::string path = program.empty() ? built("picmill") : program;
         const RunResult result = merged ? run_merged(path, arguments) : run_program(path, arguments);
         unsetenv("PICMILL_ONE_CORE");
-        RunTrace trace{{}, result.output, result.errors, result.exit_code};
-        for (const std::string& name : files_in("")) trace.files[name] = fingerprint(read_file(drive_ / name));
+        RunTrace trace{files_on_drive(), result.output, result.errors, result.exit_code};
+        for (const std::string& name : must_write) {
+            const auto after = trace.files.find(name);
+            const auto earlier = before.find(name);
+            const bool written = after != trace.files.end() && (earlier == before.end() || earlier->second != after->second);
+            EXPECT_TRUE(written) << name << " was not written" << (one_core ? " on one core" : " on two cores");
+        }
         return trace;
     }
 
@@ -143,10 +157,10 @@ protected:
     }
 
     void expect_same_in_both_modes(const Setup& setup, const std::vector<std::string>& arguments,
-                                   const std::string& program = "", bool merged = false) {
-        const RunTrace one = run(true, setup, arguments, program, merged);
-        const RunTrace two = run(false, setup, arguments, program, merged);
-        EXPECT_FALSE(one.files.empty());
+                                   const std::vector<std::string>& must_write, const std::string& program = "",
+                                   bool merged = false) {
+        const RunTrace one = run(true, setup, arguments, must_write, program, merged);
+        const RunTrace two = run(false, setup, arguments, must_write, program, merged);
         EXPECT_EQ(one, two);
     }
 };
@@ -161,15 +175,18 @@ TEST_F(OneAndTwoCores, SameFilesMessagesAndLog) {
         const char* label;
         Setup setup;
         std::vector<std::string> arguments;
+        std::vector<std::string> must_write;
     } cases[] = {
         {"front_end_job_with_log", pictures_and_bad_files,
-         {"s=c:\\in\\*.*", "d=c:\\out", "-ov", "-cd16565", "-w128", "-h128", "-nodlg", "-bc0", "-log"}},
+         {"s=c:\\in\\*.*", "d=c:\\out", "-ov", "-cd16565", "-w128", "-h128", "-nodlg", "-bc0", "-log"},
+         {"out/photo.bmp", "out/small.bmp", "out/batch.log"}},
         {"smooth_with_log", pictures_and_bad_files,
-         {"s=c:\\in\\*.*", "d=c:\\out", "-ov", "-cd16565", "-w128", "-h128", "-nodlg", "-bc0", "-sm1", "-log"}},
+         {"s=c:\\in\\*.*", "d=c:\\out", "-ov", "-cd16565", "-w128", "-h128", "-nodlg", "-bc0", "-sm1", "-log"},
+         {"out/photo.bmp", "out/small.bmp", "out/batch.log"}},
         {"numbered_names_and_own_depths", pictures_and_bad_files,
-         {"s=c:\\in\\*.*", "d=c:\\out", "-w100", "-h50", "-sm1"}},
+         {"s=c:\\in\\*.*", "d=c:\\out", "-w100", "-h50", "-sm1"}, {"out/photo.bmp", "out/mono.bmp"}},
         {"results_next_to_their_sources", pictures_and_bad_files,
-         {"s=c:\\in\\*.*", "-ov", "-w128", "-h128", "-log"}},
+         {"s=c:\\in\\*.*", "-ov", "-w128", "-h128", "-log"}, {"in/photo.bmp", "in/even.bmp", "in/batch.log"}},
         // in\photo.jpg is written as in\sub\photo.bmp, over the next source.
         {"result_over_the_next_source",
          [this] {
@@ -177,11 +194,11 @@ TEST_F(OneAndTwoCores, SameFilesMessagesAndLog) {
              copy_pictures("in/sub", {"even.bmp"});
              fs::rename(drive_ / "in/sub/even.bmp", drive_ / "in/sub/photo.bmp");
          },
-         {"s=c:\\in\\*.*", "d=c:\\in\\sub", "-sf", "-ov", "-w128", "-h128"}},
+         {"s=c:\\in\\*.*", "d=c:\\in\\sub", "-sf", "-ov", "-w128", "-h128"}, {"in/sub/photo.bmp"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        expect_same_in_both_modes(c.setup, c.arguments);
+        expect_same_in_both_modes(c.setup, c.arguments, c.must_write);
     }
 }
 
@@ -195,7 +212,8 @@ TEST_F(OneAndTwoCores, LibraryLinesInTheirPlace) {
             write_bytes("in/b-cut.jpg", std::vector<std::uint8_t>(photo.begin(), photo.begin() + photo.size() / 2));
             copy_pictures("in", {"wide.jpg"});
         },
-        {"s=c:\\in\\*.*", "d=c:\\out", "-ov", "-cd16565", "-w128", "-h128", "-sm1", "-sortlstaz"}, "", true);
+        {"s=c:\\in\\*.*", "d=c:\\out", "-ov", "-cd16565", "-w128", "-h128", "-sm1", "-sortlstaz"},
+        {"out/a-large.bmp", "out/b-cut.bmp", "out/wide.bmp"}, "", true);
 }
 
 // A BMP library that cannot be bound: its "Bad format" text comes once for every BMP
@@ -208,7 +226,8 @@ TEST_F(OneAndTwoCores, BadFormatTextsInTheirPlace) {
     fs::copy_file(built("qjpg.so"), program / "qjpg.so");
     expect_same_in_both_modes(
         [this] { copy_pictures("in", {"photo.jpg", "even.bmp", "wide.jpg", "odd.bmp", "grey.jpg"}); },
-        {"s=c:\\in\\*.*", "d=c:\\out", "-ov", "-cd16565", "-w128", "-h128", "-log"}, (program / "picmill").string());
+        {"s=c:\\in\\*.*", "d=c:\\out", "-ov", "-cd16565", "-w128", "-h128", "-log"}, {"out/batch.log"},
+        (program / "picmill").string());
     fs::remove_all(program);
 }
 

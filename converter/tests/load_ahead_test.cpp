@@ -1,5 +1,5 @@
-// Loading ahead on a second thread gives the results and says the messages that loading
-// and querying the file on the caller's thread would.
+// Loading ahead on a second thread gives the results each file must give, and says the
+// messages that loading and querying the file on the caller's thread would.
 #include "converter/load_ahead.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,21 @@ TEST_F(LoadAheadTest, SameResultsAndMessagesAsALoadOnThisThread) {
     const std::string photo = read_file(fs::path(SNAPDUEL_BATCH_PICTURES) / "photo.jpg");
     write_bytes("in/cut.jpg", std::vector<std::uint8_t>(photo.begin(), photo.begin() + photo.size() / 2));
     glib::BMPSave save;
-    for (const char* name : {"C:\\in\\a.bmp", "C:\\in\\cut.jpg", "C:\\in\\bad.bmp", "C:\\in\\missing.bmp"}) {
+    // What each file must give, whichever thread loads it.
+    const struct {
+        const char* name;
+        glib::ResultCode loaded;
+        int slides;
+        int width, height;   // of the query's record; 0: not looked at
+        const char* error;   // a part of the error text; empty: none at all
+    } cases[] = {
+        {"C:\\in\\a.bmp", glib::RCOK, 1, 600, 400, ""},
+        {"C:\\in\\cut.jpg", glib::RCOK, 1, 0, 0, "qjpg: the data ends early"},
+        {"C:\\in\\bad.bmp", glib::BADI, 0, 0, 0, ""},
+        {"C:\\in\\missing.bmp", glib::NSUP, 0, 0, 0, ""},  // no bytes, so no format matches
+    };
+    for (const auto& c : cases) {
+        const char* name = c.name;
         SCOPED_TRACE(name);
         testing::internal::CaptureStderr();
         std::FILE* here_console = std::tmpfile();
@@ -62,6 +76,18 @@ TEST_F(LoadAheadTest, SameResultsAndMessagesAsALoadOnThisThread) {
         ASSERT_TRUE(finished.has_value());
         const LoadAhead::Result& result = *finished;
         EXPECT_TRUE(ahead.path().empty());
+
+        EXPECT_EQ(result.loaded, c.loaded);
+        EXPECT_EQ(film.GetSlideCount(), c.slides);
+        if (c.width != 0) {
+            ASSERT_NE(result.info, nullptr);
+            EXPECT_EQ(result.info->width, c.width);
+            EXPECT_EQ(result.info->height, c.height);
+        }
+        if (*c.error == '\0')
+            EXPECT_EQ(here_errors, "");
+        else
+            EXPECT_NE(here_errors.find(c.error), std::string::npos) << here_errors;
 
         EXPECT_EQ(result.loaded, here_loaded);
         EXPECT_EQ(result.queried, here_queried);
