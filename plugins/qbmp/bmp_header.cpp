@@ -93,8 +93,7 @@ glib::ResultCode ReadBmpHeader(const std::uint8_t* bytes, std::size_t available,
     if (header.width <= 0 || height == 0 || height == INT32_MIN) return glib::BADI;
     header.topDown = height < 0;
     header.height = static_cast<int>(height < 0 ? -height : height);
-    if (static_cast<std::uint64_t>(header.width) * header.height > plugin_support::kMaxPagePixels)
-        return glib::BADI;
+    if (!plugin_support::PageSizeAllowed(header.width, header.height)) return glib::OMEM;
     if (!IsValidDepth(header.bitsPerPixel)) return glib::BADI;
     if (!CompressionFits(header.compression, header.bitsPerPixel, header.infoSize))
         return glib::BADI;

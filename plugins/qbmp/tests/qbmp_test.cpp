@@ -295,7 +295,6 @@ TEST_F(QbmpTest, LyingHeadersGiveBadImageAndNoPage) {
         {"palette beyond the file", patched(46, 200)},
         {"unknown depth", patched(28, 7)},
         {"unknown header size", patched(14, 30)},
-        {"more pixels than any picture", patched(18, 0x40000000)},
         {"run past the row", rle8({5, 1, 0, 1})},
         {"literal past the row", rle8({0, 5, 1, 2, 3, 4, 5, 0, 0, 1})},
         {"move past the picture", rle8({0, 2, 0, 3, 0, 1})},
@@ -312,6 +311,11 @@ TEST_F(QbmpTest, LyingHeadersGiveBadImageAndNoPage) {
         EXPECT_EQ(load.result, BADI);
         EXPECT_EQ(load.exchange.pages.size(), 0u);
     }
+    // A picture beyond the page limit is refused before anything is read, as by every
+    // format library.
+    LoadCall huge(Write("huge.bmp", patched(18, 0x40000000)));
+    EXPECT_EQ(huge.result, OMEM);
+    EXPECT_EQ(huge.exchange.pages.size(), 0u);
 }
 
 TEST_F(QbmpTest, QueryOfABadHeaderStillHandsBackADefaultRecord) {
