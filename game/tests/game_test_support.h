@@ -3,6 +3,7 @@
 // dummy display.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -213,5 +214,26 @@ struct Pixels {
     std::uint8_t* bytes = nullptr;
     int pitch = 0;
 };
+
+// The smallest rectangle holding every pixel of one value in columns [from, to) of a
+// surface: left and top inclusive, right and bottom exclusive; empty (right 0) when none.
+struct Box {
+    int left = SCREEN_WIDTH, top = SCREEN_HEIGHT, right = 0, bottom = 0;
+    bool empty() const { return right == 0; }
+};
+inline Box box_of(Surface* surface, std::uint16_t value, int from = 0, int to = SCREEN_WIDTH)
+{
+    Pixels pixels(surface);
+    Box box;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = from; x < to; ++x)
+            if (pixels.at(x, y) == value) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x + 1);
+                box.bottom = std::max(box.bottom, y + 1);
+            }
+    return box;
+}
 
 }  // namespace game_test

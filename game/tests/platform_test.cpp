@@ -47,6 +47,23 @@ TEST_F(GamePlatform, TextIsDrawnInItsColourOverWhatIsThere)
     const int background = count(screen, 0x0841);
     EXPECT_GT(blue, 50);
     EXPECT_EQ(blue + background, SCREEN_WIDTH * SCREEN_HEIGHT);
+    // The text stands at its place, one line high and as long as its 19 letters.
+    const Box box = box_of(screen, 0x001F);
+    EXPECT_GE(box.left, 10);
+    EXPECT_LT(box.left, 14);
+    EXPECT_GE(box.top, 10);
+    EXPECT_LT(box.top, 18);
+    EXPECT_LT(box.bottom, 34);
+    EXPECT_GT(box.right - box.left, 19 * 6);
+    // Drawn 290 right and 190 lower, the same pixels move as far.
+    ASSERT_EQ(display_fill(screen, 0x0841), 1);
+    ASSERT_EQ(display_draw_text(screen, "KILL TOTAL 00012345", 300, 200, 0, 0, 255), 1);
+    const Box moved = box_of(screen, 0x001F);
+    EXPECT_EQ(moved.left, box.left + 290);
+    EXPECT_EQ(moved.top, box.top + 190);
+    EXPECT_EQ(moved.right, box.right + 290);
+    EXPECT_EQ(moved.bottom, box.bottom + 190);
+    EXPECT_EQ(count(screen, 0x001F), blue);
     EXPECT_EQ(display_draw_text(screen, "", 10, 10, 0, 255, 0), 1);
 }
 

@@ -2,6 +2,7 @@
 // low byte, the board's texts.
 #include "game/render.h"
 
+#include <cstring>
 #include <vector>
 
 #include "game_world_support.h"
@@ -27,6 +28,12 @@ protected:
         int x, y;
         TextColour colour;
     };
+
+    // A text colour as the 5-6-5 pixel the screen holds.
+    static std::uint16_t rgb565(TextColour colour)
+    {
+        return static_cast<std::uint16_t>((colour.red >> 3) << 11 | (colour.green >> 2) << 5 | colour.blue >> 3);
+    }
 
     // The back buffer as the texts alone draw it on black.
     static std::vector<std::uint16_t> drawn(const std::vector<Text>& texts)
@@ -65,6 +72,20 @@ TEST_F(GameRender, HeadUpTextsAtTheirPlaces)
         clear_back_buffer();
         draw_head_up_texts();
         const std::vector<std::uint16_t> shown = screen();
+        // Each text in its colour from its place on, one line high, as long as its letters.
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            const Text& text = c.expected[i];
+            const int to = i + 1 < c.expected.size() ? c.expected[i + 1].x : SCREEN_WIDTH;
+            const Box box = box_of(display_back_buffer(), rgb565(text.colour), text.x, to);
+            SCOPED_TRACE(text.text);
+            ASSERT_FALSE(box.empty());
+            EXPECT_GE(box.left, text.x);
+            EXPECT_LT(box.left, text.x + 4);
+            EXPECT_GE(box.top, text.y);
+            EXPECT_LT(box.top, text.y + 8);
+            EXPECT_LT(box.bottom, text.y + 24);
+            EXPECT_GT(box.right - box.left, 6 * static_cast<int>(std::strlen(text.text)));
+        }
         EXPECT_TRUE(shown == drawn(c.expected)) << c.kill_total << " " << c.them;
         EXPECT_TRUE(shown != drawn({})) << c.kill_total;
     }
