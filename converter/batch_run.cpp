@@ -27,18 +27,15 @@ std::string folder_of(std::string_view path) {
     return std::string(path.substr(0, slash));
 }
 
-void take_source_values(BatchRun& run, glib::Film& film, const char* path) {
+bool take_source_values(BatchRun& run, glib::Film& film, const char* path) {
     glib::ImageInfo* info = nullptr;
     const glib::ResultCode queried = film.QueryFile(path, &info);
     const std::unique_ptr<glib::ImageInfo> owned(info);
-    use_source_values(run, film, queried, info);
-}
-
-void use_source_values(BatchRun& run, glib::Film& film, glib::ResultCode queried, const glib::ImageInfo* info) {
-    if (queried != glib::RCOK || info == nullptr) return;
+    if (queried != glib::RCOK || info == nullptr) return false;
     if (run.requested.bits == 0) run.save.bitsPerPixel = depth_for(*info, run.save, film);
     if (run.requested.dpi_x == 0.0) run.save.dpiX = info->dpiX;
     if (run.requested.dpi_y == 0.0) run.save.dpiY = info->dpiY;
+    return true;
 }
 
 bool claim_output(BatchRun& run, gen::string& path) {
@@ -52,27 +49,36 @@ bool claim_output(BatchRun& run, gen::string& path) {
     return false;
 }
 
-bool write_result(BatchRun& run, glib::Film& film, const gen::string& path, std::string& reason) {
+std::string write_temporary(glib::Film& film, glib::BMPSave& save, std::string_view folder, std::string& reason) {
     if (film.GetSlideCount() == 0) {
         reason = "no picture was loaded; nothing to write";
-        return false;
+        return {};
     }
-    const std::string temporary = host::create_temporary_file(folder_of(path.view()), &reason);
+    const std::string temporary = host::create_temporary_file(folder, &reason);
     if (temporary.empty()) {
         reason = "the file cannot be made: " + reason;
-    } else {
-        const glib::ResultCode code = film.SaveFile(temporary.c_str(), &run.save);
-        if (code != glib::RCOK) {
-            reason = save_failure_reason(code, run.save.bitsPerPixel);
-        } else if (!host::replace_file(temporary, path.view(), &reason)) {
-            reason = "the file cannot take its name: " + reason;
-        } else {
-            run.results.note_written(host::map_path(path.view()));
-            return true;
-        }
-        host::delete_file(temporary);
+        return {};
     }
+    const glib::ResultCode code = film.SaveFile(temporary.c_str(), &save);
+    if (code == glib::RCOK) return temporary;
+    reason = save_failure_reason(code, save.bitsPerPixel);
+    host::delete_file(temporary);
+    return {};
+}
+
+bool name_result(BatchRun& run, const std::string& temporary, const gen::string& path, std::string& reason) {
+    if (host::replace_file(temporary, path.view(), &reason)) {
+        run.results.note_written(host::map_path(path.view()));
+        return true;
+    }
+    reason = "the file cannot take its name: " + reason;
+    host::delete_file(temporary);
     return false;
+}
+
+bool write_result(BatchRun& run, glib::Film& film, const gen::string& path, std::string& reason) {
+    const std::string temporary = write_temporary(film, run.save, folder_of(path.view()), reason);
+    return !temporary.empty() && name_result(run, temporary, path, reason);
 }
 
 std::uint32_t depth_for(const glib::ImageInfo& info, const glib::BMPSave& save, glib::Film& film) {

@@ -65,12 +65,15 @@ bool claim_output(BatchRun& run, gen::string& path);
 // that name is replaced, never written through. False with the reason on failure; the
 // caller reports it.
 bool write_result(BatchRun& run, glib::Film& film, const gen::string& path, std::string& reason);
+// Its two halves: the film written into a new temporary file of the folder (its path;
+// empty, with the reason, on failure), and that file given the result's name (false,
+// with the reason, on failure; the temporary file is then gone).
+std::string write_temporary(glib::Film& film, glib::BMPSave& save, std::string_view folder, std::string& reason);
+bool name_result(BatchRun& run, const std::string& temporary, const gen::string& path, std::string& reason);
 
 // Sets the depth and resolutions the command line left to the source, from a query of
-// the file.
-void take_source_values(BatchRun& run, glib::Film& film, const char* path);
-// The same from a query already made.
-void use_source_values(BatchRun& run, glib::Film& film, glib::ResultCode queried, const glib::ImageInfo* info);
+// the file; false when the query gave none.
+bool take_source_values(BatchRun& run, glib::Film& film, const char* path);
 
 // A colour of the command line (R, G, B, flag) as a colour value.
 glib::ColourValue colour_value(const std::uint8_t bytes[4]);

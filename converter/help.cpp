@@ -83,6 +83,8 @@ std::string options_text() {
     }
     text += "\n Colours <c> are numbers 0xBBGGRR; a \",\" may stand for \";\" and, in sizes, for a decimal point.\n";
     text += " Paths may be written C:\\a\\b (drive C is $TALLOWMERE_DRIVE_C, else the home folder) or /a/b.\n";
+    text += " Files are converted several at a time, one per core; PICMILL_WORKERS=<n> asks for n at a time\n"
+            " (1 to 64), PICMILL_ONE_CORE=1 for one. Messages, log and results are the same either way.\n";
     text += "\n What the front-end asks for, 128 by 128 16-bit pictures for the game:\n";
     text += "  picmill 's=C:\\tallowmere\\games\\tobeconverted\\*.*' 'd=C:\\tallowmere\\games\\' -ov -cd16565 -w128 -h128 -nodlg\n";
     return text;
@@ -112,6 +114,10 @@ std::string manual_page() {
     }
     page += ".SH PATHS\nPaths may be written C:\\ea\\eb, where drive C is the folder named by "
             "TALLOWMERE_DRIVE_C or else the home folder, or in the host's own form /a/b.\n";
+    page += ".SH ENVIRONMENT\n.TP\n.B PICMILL_WORKERS\nHow many files are converted at a time, 1 to 64; by default one per "
+            "core.\n.TP\n.B PICMILL_ONE_CORE\nSet to anything but 0: one file at a time, on one core. The messages, "
+            "the log, the names and the bytes of the results are the same however many files are converted at a "
+            "time.\n";
     page += ".SH EXAMPLE\nWhat the front-end asks for, 128 by 128 16\\-bit pictures for the game:\n.PP\n"
             ".nf\n" + escaped("picmill 's=C:\\tallowmere\\games\\tobeconverted\\*.*' 'd=C:\\tallowmere\\games\\' "
                               "-ov -cd16565 -w128 -h128 -nodlg") + "\n.fi\n";

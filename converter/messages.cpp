@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 
+#include "converter/held_messages.h"
 #include "converter/text_and_files.h"
 #include "host/host.h"
 
@@ -22,6 +23,10 @@ std::string format_text(const char* format, ...) {
 }
 
 void MessageWriter::write_text(std::string_view text) {
+    if (held != nullptr) {
+        held->hold(text);
+        return;
+    }
     std::fwrite(text.data(), 1, text.size(), console_);
     std::fflush(console_);
     if (log_path.empty()) return;

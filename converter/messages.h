@@ -7,6 +7,8 @@
 
 #include "foundation/gen_string.h"
 
+class HeldMessages;
+
 // The numbered progress messages.
 enum MessageCode {
     kMessageProcessing = 0,
@@ -34,8 +36,12 @@ class MessageWriter {
     // The log every text is appended to; empty: no log.
     gen::string log_path;
 
+    // While set, texts are held there instead of being written (a file's work on a
+    // worker thread, said at the file's turn).
+    HeldMessages* held = nullptr;
+
     // Writes the text to the console, flushed, then appends it to the log, which is
-    // opened and closed for every text so that it survives a crash.
+    // opened and closed for every text so that it survives a crash; or holds it.
     void write_text(std::string_view text);
 
     // A numbered message; the text or number fills its blank where it has one.

@@ -44,11 +44,15 @@ void BindFunctions(FilterFormatDesc& entry, void* module, const LibraryExports& 
         host::library_symbol(module, kExportLoadImageThumbnail));
     entry.saveImageData = exports.saveImageData;
     entry.cannotSave = exports.saveImageData == nullptr ? 1 : 0;
+    const auto severalThreads = reinterpret_cast<SeveralThreadsAtOnceFn>(
+        host::library_symbol(module, kExportSeveralThreadsAtOnce));
+    entry.severalThreads = severalThreads != nullptr && severalThreads() == 1 ? 1 : 0;
 }
 
 }  // namespace
 
 std::unique_lock<std::recursive_mutex> LockLibraryCalls(const FilterFormatDesc& entry) {
+    if (entry.severalThreads) return {};
     // One lock per library name, made on its first call and kept for the program's life.
     static std::mutex locksGuard;
     static std::map<std::string, std::recursive_mutex, std::less<>> locks;

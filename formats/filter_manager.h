@@ -78,7 +78,8 @@ private:
 void ShowBadFormatMessage(const char* text);
 
 // Held around every call into a format library: one call at a time into each library,
-// whichever thread or film makes it.
+// whichever thread or film makes it; holds nothing for a library that declared that
+// several threads may enter it at once.
 std::unique_lock<std::recursive_mutex> LockLibraryCalls(const FilterFormatDesc& entry);
 
 }  // namespace glib

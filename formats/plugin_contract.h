@@ -185,6 +185,9 @@ struct FilterFormatDesc {
     GetFileInfoFn getFileInfo = nullptr;
     LoadImageDataFn loadImageData = nullptr;
     SaveImageDataFn saveImageData = nullptr;
+    // 1 when the library declares that its exports may be entered by several threads at
+    // once (SeveralThreadsAtOnce); otherwise it is entered by one thread at a time.
+    std::uint8_t severalThreads = 0;
 };
 
 // The converter's entry maker, handed to GetFilterInfo. A signature length of -1 means
@@ -216,6 +219,11 @@ inline constexpr const char* kExportGetFileInfo = "GetFileInfo";
 inline constexpr const char* kExportLoadImageData = "LoadImageData";
 inline constexpr const char* kExportSaveImageData = "SaveImageData";
 inline constexpr const char* kExportLoadImageThumbnail = "LoadImageThumbnail";
+// Optional: a library whose exports may be entered by several threads at once, each call
+// with its own exchange and records, says so by returning 1. A library without it, or
+// returning anything else, is entered by one thread at a time.
+inline constexpr const char* kExportSeveralThreadsAtOnce = "SeveralThreadsAtOnce";
+using SeveralThreadsAtOnceFn = int (*)();
 }  // namespace glib
 
 // A library defines those it serves; the declarations make them visible exports even
@@ -234,4 +242,5 @@ extern "C" {
                                                               glib::BaseFormatDesc* options);
 [[gnu::visibility("default")]] glib::ResultCode LoadImageThumbnail(
     const char* path, glib::ImageDataExchange* exchange);
+[[gnu::visibility("default")]] int SeveralThreadsAtOnce();
 }

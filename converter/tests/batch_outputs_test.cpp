@@ -1,8 +1,8 @@
 // The front-end's job on a small set of real pictures (JPEG, PNG with alpha and with a
 // palette, BMP of 1, 4 and 24 bits; shrunk, enlarged and shrunk one way only): every
 // written file and every file's console messages must stay byte for byte as recorded,
-// and a run that loads the next file on a second core must write, say and log exactly
-// what a run on one core does.
+// and a run that converts several files at a time on workers must write, say and log
+// exactly what a run on one core does.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -109,9 +109,12 @@ std::ostream& operator<<(std::ostream& out, const RunTrace& trace) {
     return out;
 }
 
-class OneAndTwoCores : public BatchOutputs {
+class OneAndSeveralWorkers : public BatchOutputs {
 protected:
     using Setup = std::function<void()>;
+
+    // More workers than this machine has cores: files finish out of their order.
+    static constexpr int kSeveralWorkers = 3;
 
     // The program's console and error text in one stream, as a terminal shows them.
     RunResult run_merged(const std::string& program, const std::vector<std::string>& arguments) const {
@@ -125,27 +128,31 @@ protected:
         return files;
     }
 
-    // Runs the program on a drive made afresh by `setup`, on one core or on two; with
+    // Runs the program on a drive made afresh by `setup`, on one core or on several workers; with
     // `merged` its error text comes in its console text. Each file of `must_write` must
     // be written by the run: there afterwards, and new or changed.
     RunTrace run(bool one_core, const Setup& setup, const std::vector<std::string>& arguments,
                  const std::vector<std::string>& must_write, const std::string& program, bool merged) {
-        for (const auto& entry : fs::directory_iterator(drive_)) fs::remove_all(entry.path());
+        for (const auto& entry : fs::directory_iterator(drive_)) {
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+            fs::remove_all(entry.path());
+        }
         setup();
         const std::map<std::string, std::string> before = files_on_drive();
         if (one_core)
             setenv("PICMILL_ONE_CORE", "1", 1);
         else
-            unsetenv("PICMILL_ONE_CORE");
+            setenv("PICMILL_WORKERS", std::to_string(kSeveralWorkers).c_str(), 1);
         const std::string path = program.empty() ? built("picmill") : program;
         const RunResult result = merged ? run_merged(path, arguments) : run_program(path, arguments);
         unsetenv("PICMILL_ONE_CORE");
+        unsetenv("PICMILL_WORKERS");
         RunTrace trace{files_on_drive(), result.output, result.errors, result.exit_code};
         for (const std::string& name : must_write) {
             const auto after = trace.files.find(name);
             const auto earlier = before.find(name);
             const bool written = after != trace.files.end() && (earlier == before.end() || earlier->second != after->second);
-            EXPECT_TRUE(written) << name << " was not written" << (one_core ? " on one core" : " on two cores");
+            EXPECT_TRUE(written) << name << " was not written" << (one_core ? " on one core" : " on several workers");
         }
         return trace;
     }
@@ -154,6 +161,11 @@ protected:
         fs::create_directories(drive_ / folder);
         for (const std::string& name : names)
             fs::copy_file(fs::path(SNAPDUEL_BATCH_PICTURES) / name, drive_ / folder / name);
+    }
+
+    void copy_picture(const std::string& name, const std::string& relative) {
+        fs::create_directories((drive_ / relative).parent_path());
+        fs::copy_file(fs::path(SNAPDUEL_BATCH_PICTURES) / name, drive_ / relative);
     }
 
     void expect_same_in_both_modes(const Setup& setup, const std::vector<std::string>& arguments,
@@ -165,7 +177,7 @@ protected:
     }
 };
 
-TEST_F(OneAndTwoCores, SameFilesMessagesAndLog) {
+TEST_F(OneAndSeveralWorkers, SameFilesMessagesAndLog) {
     const Setup pictures_and_bad_files = [this] {
         copy_pictures("in", names_);
         write_bytes("in/broken.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F'});
@@ -202,9 +214,76 @@ TEST_F(OneAndTwoCores, SameFilesMessagesAndLog) {
     }
 }
 
+// Output names claimed in the files' order: the same name twice (a.jpg and a.png), with
+// numbered names and with -ov; -remsrc keeping the source whose result a later file
+// wrote over; failures among good files; a folder that cannot be written and a
+// read-only result in the way; results into folders made by the run; many files.
+TEST_F(OneAndSeveralWorkers, NamesFailuresAndRemovedSources) {
+    const Setup same_names = [this] {
+        copy_picture("photo.jpg", "in/a.jpg");
+        copy_picture("small.png", "in/a.png");
+        copy_picture("even.bmp", "in/a.bmp");
+        copy_picture("wide.jpg", "in/b.jpg");
+        copy_picture("narrow.png", "in/b.png");
+        write_bytes("in/c.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F'});
+        write_file("in/d.png", "not a picture");
+        copy_picture("grey.jpg", "in/e.jpg");
+    };
+    const Setup many_files = [this] {
+        for (int copy = 0; copy < 4; ++copy) {
+            for (const std::string& name : names_) copy_picture(name, "in/" + std::to_string(copy) + name);
+        }
+        write_bytes("in/2broken.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F'});
+    };
+    const struct {
+        const char* label;
+        Setup setup;
+        std::vector<std::string> arguments;
+        std::vector<std::string> must_write;
+    } cases[] = {
+        {"numbered_names", same_names, {"s=c:\\in\\*.*", "d=c:\\out", "-w64", "-h48", "-sortlstaz", "-log"},
+         {"out/a.bmp", "out/a(1).bmp", "out/a(2).bmp", "out/b(1).bmp", "out/e.bmp", "out/batch.log"}},
+        {"numbered_names_over_earlier_results",
+         [&] {
+             same_names();
+             copy_picture("odd.bmp", "out/a.bmp");
+             copy_picture("odd.bmp", "out/A(1).bmp");
+         },
+         {"s=c:\\in\\*.*", "d=c:\\out", "-w64", "-h48", "-sortlstza"}, {"out/a(2).bmp", "out/a(3).bmp", "out/a(4).bmp"}},
+        {"same_name_overwritten", same_names, {"s=c:\\in\\*.*", "d=c:\\out", "-ov", "-w64", "-h48", "-log"},
+         {"out/a.bmp", "out/b.bmp", "out/e.bmp", "out/batch.log"}},
+        {"sources_removed", same_names,
+         {"s=c:\\in\\*.*", "d=c:\\out", "-ov", "-remsrc", "-w64", "-h48", "-sortlstaz"}, {"out/a.bmp", "out/b.bmp"}},
+        {"folder_that_cannot_be_written",
+         [&] {
+             same_names();
+             fs::create_directories(drive_ / "locked");
+             fs::permissions(drive_ / "locked", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                             fs::perm_options::remove);
+         },
+         {"s=c:\\in\\*.*", "d=c:\\locked", "-ov", "-w64", "-h48"}, {}},
+        {"read_only_result_in_the_way",
+         [&] {
+             same_names();
+             copy_picture("odd.bmp", "out/b.bmp");
+             fs::permissions(drive_ / "out/b.bmp", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                             fs::perm_options::remove);
+         },
+         {"s=c:\\in\\*.*", "d=c:\\out", "-ov", "-w64", "-h48", "-sortlstaz"}, {"out/a.bmp", "out/e.bmp"}},
+        {"folders_made_by_the_run", many_files, {"s=c:\\in\\*.*", "d=c:\\new\\deeper", "-ov", "-w64", "-h48", "-log"},
+         {"new/deeper/0photo.bmp", "new/deeper/3wide.bmp", "new/deeper/batch.log"}},
+        {"many_files_own_depths", many_files, {"s=c:\\in\\*.*", "d=c:\\out", "-ov", "-sm1", "-w%50", "-h%50"},
+         {"out/0photo.bmp", "out/1small.bmp", "out/3mono.bmp"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        expect_same_in_both_modes(c.setup, c.arguments, c.must_write, "", true);
+    }
+}
+
 // A library's own line about a file cut short stays after that file's name, although
 // the file is read while the large picture before it is still being resized.
-TEST_F(OneAndTwoCores, LibraryLinesInTheirPlace) {
+TEST_F(OneAndSeveralWorkers, LibraryLinesInTheirPlace) {
     expect_same_in_both_modes(
         [this] {
             write_bmp("in/a-large.bmp", Picture{2400, 1800, 0, 0, 0, true});
@@ -218,7 +297,7 @@ TEST_F(OneAndTwoCores, LibraryLinesInTheirPlace) {
 
 // A BMP library that cannot be bound: its "Bad format" text comes once for every BMP
 // source loaded and once for every save, in the order of a run on one core.
-TEST_F(OneAndTwoCores, BadFormatTextsInTheirPlace) {
+TEST_F(OneAndSeveralWorkers, BadFormatTextsInTheirPlace) {
     const fs::path program = drive_.parent_path() / (drive_.filename().string() + "-program");
     fs::create_directories(program);
     fs::copy_file(built("picmill"), program / "picmill");

@@ -1,6 +1,7 @@
 // The real picmill program on real files, loading and saving through the real qbmp.so.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 
 #include "converter/tests/converter_program.h"
@@ -262,6 +263,46 @@ TEST_F(ConverterPages, StoreExtensionKeepsTheSourceExtension) {
     ASSERT_EQ(paged_picmill({"s=c:\\in\\*.*", "d=c:\\out", "-storeext"}).exit_code, 0);
     EXPECT_EQ(files_in("out"), std::vector<std::string>{"a.png"});
     EXPECT_EQ(read_file(drive_ / "out/a.png").substr(0, 2), "BM");
+}
+
+// A library that does not declare that several threads may enter it at once is entered
+// by one at a time, however many workers convert its files; one that declares it is
+// entered by several (so the count sees them). The stand-in waits inside each call for a
+// second thread and notes the most it saw. Several pages on -sep: written in their turn.
+TEST_F(PagedConverterProgram, LibraryWithoutTheFlagIsEnteredByOneThreadAtATime) {
+    for (int i = 0; i < 6; ++i) write_pages("in/p" + std::to_string(i) + ".png", 1 + i % 2);
+    const std::string most_inside = (drive_ / "most-inside.txt").string();
+    const struct {
+        bool declared;
+        std::vector<std::string> options;
+        bool several_inside;
+    } cases[] = {
+        {false, {"-ov"}, false},
+        {false, {"-ov", "-sep", "-w2"}, false},
+        {true, {"-ov"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.declared ? "declared " : "not declared ") + c.options.back());
+        fs::remove(most_inside);
+        fs::remove_all(drive_ / "out");
+        setenv("PICMILL_WORKERS", "4", 1);
+        setenv("PAGED_LIBRARY_MOST_INSIDE", most_inside.c_str(), 1);
+        if (c.declared) setenv("PAGED_LIBRARY_SEVERAL_THREADS", "1", 1);
+        std::vector<std::string> arguments{"s=c:\\in\\*.*", "d=c:\\out"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const RunResult run = paged_picmill(arguments);
+        unsetenv("PICMILL_WORKERS");
+        unsetenv("PAGED_LIBRARY_MOST_INSIDE");
+        unsetenv("PAGED_LIBRARY_SEVERAL_THREADS");
+        EXPECT_EQ(run.exit_code, 0) << run.output << run.errors;
+        const int most = std::atoi(read_file(most_inside).c_str());
+        if (c.several_inside) {
+            EXPECT_GE(most, 2);
+        } else {
+            EXPECT_EQ(most, 1);
+        }
+        EXPECT_EQ(files_in("out").size(), c.options.size() == 1 ? 6u : 9u);
+    }
 }
 
 }  // namespace

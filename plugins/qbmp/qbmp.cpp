@@ -77,5 +77,5 @@ glib::ResultCode Save(const char* path, glib::ImageDataExchange& exchange,
 }  // namespace
 }  // namespace qbmp
 
-const plugin_support::FormatLibrary plugin_support::kThisLibrary{"qbmp", qbmp::kServed, nullptr, nullptr,
-                                                                 qbmp::Save};
+const plugin_support::FormatLibrary plugin_support::kThisLibrary{
+    .name = "qbmp", .served = qbmp::kServed, .save = qbmp::Save, .severalThreadsAtOnce = true};

@@ -75,5 +75,5 @@ ResultCode Load(const char* path, ImageDataExchange& exchange) {
 }  // namespace glib::qimg
 
 // qimg reads through its stream, so it answers queries and loads itself.
-const plugin_support::FormatLibrary plugin_support::kThisLibrary{"qimg", {}, glib::qimg::Query,
-                                                                 glib::qimg::Load};
+const plugin_support::FormatLibrary plugin_support::kThisLibrary{
+    .name = "qimg", .served = {}, .query = glib::qimg::Query, .load = glib::qimg::Load, .severalThreadsAtOnce = true};

@@ -10,4 +10,5 @@ constexpr plugin_support::ServedFormat kServed[] = {
 
 }  // namespace
 
-const plugin_support::FormatLibrary plugin_support::kThisLibrary{"qjpg", kServed};
+const plugin_support::FormatLibrary plugin_support::kThisLibrary{
+    .name = "qjpg", .served = kServed, .severalThreadsAtOnce = true};

@@ -11,4 +11,5 @@ constexpr plugin_support::ServedFormat kServed[] = {
 
 }  // namespace
 
-const plugin_support::FormatLibrary plugin_support::kThisLibrary{"qpng", kServed};
+const plugin_support::FormatLibrary plugin_support::kThisLibrary{
+    .name = "qpng", .served = kServed, .severalThreadsAtOnce = true};

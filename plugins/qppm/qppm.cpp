@@ -14,4 +14,5 @@ constexpr plugin_support::ServedFormat kServed[] = {
 
 }  // namespace
 
-const plugin_support::FormatLibrary plugin_support::kThisLibrary{"qppm", kServed};
+const plugin_support::FormatLibrary plugin_support::kThisLibrary{
+    .name = "qppm", .served = kServed, .severalThreadsAtOnce = true};

@@ -10,4 +10,5 @@ constexpr plugin_support::ServedFormat kServed[] = {
 
 }  // namespace
 
-const plugin_support::FormatLibrary plugin_support::kThisLibrary{"qtif", kServed};
+const plugin_support::FormatLibrary plugin_support::kThisLibrary{
+    .name = "qtif", .served = kServed, .severalThreadsAtOnce = true};

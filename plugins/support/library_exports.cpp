@@ -33,4 +33,6 @@ glib::ResultCode LoadImageData(const char* path, glib::ImageDataExchange* exchan
     });
 }
 
+int SeveralThreadsAtOnce() { return kThisLibrary.severalThreadsAtOnce ? 1 : 0; }
+
 }  // extern "C"

@@ -23,6 +23,10 @@ struct FormatLibrary {
     // Only with save_export.cpp: writes the exchange's pages in options.formatId.
     glib::ResultCode (*save)(const char* path, glib::ImageDataExchange& exchange,
                              const glib::BaseFormatDesc& options) = nullptr;
+    // Whether the exports may be entered by several threads at once. Declare it only
+    // after checking every static, cache and error text the library and the code it calls
+    // hold: each call must work on its own objects alone (or on shared ones behind a lock).
+    bool severalThreadsAtOnce = false;
 };
 
 // Each library defines its description once.

@@ -6,9 +6,18 @@
 // background 0xFF000000 + i. Its thumbnails are the same pages with delay 99. Saving
 // writes one line per received page:
 //   <slideGroup> <bits> <width> <height> <x> <y> <visible> <name or -> <B> <G> <R> <A>
+// For the converter's workers: with PAGED_LIBRARY_SEVERAL_THREADS set it declares that
+// several threads may enter it at once; with PAGED_LIBRARY_MOST_INSIDE=<file> each load
+// and query waits inside (up to 200 ms) for a second thread to come in, and the file
+// holds the most threads that were inside at once.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "formats/plugin_contract.h"
 #include "host/host.h"
@@ -48,9 +57,45 @@ glib::ResultCode ReadPages(std::FILE* file, glib::ImageDataExchange& exchange) {
     return glib::RCOK;
 }
 
+// Counts the threads inside a load or query while it lives.
+class CountedEntry {
+  public:
+    CountedEntry() : report_(host::environment("PAGED_LIBRARY_MOST_INSIDE")) {
+        if (report_.empty()) return;
+        const int now = ++inside_;
+        Note(now);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (inside_ < 2 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Note(inside_);
+    }
+    ~CountedEntry() {
+        if (!report_.empty()) --inside_;
+    }
+    CountedEntry(const CountedEntry&) = delete;
+    CountedEntry& operator=(const CountedEntry&) = delete;
+
+  private:
+    void Note(int now) {
+        const std::lock_guard lock(mutex_);
+        most_ = std::max(most_, now);
+        if (std::FILE* file = std::fopen(report_.c_str(), "w")) {
+            std::fprintf(file, "%d\n", most_);
+            std::fclose(file);
+        }
+    }
+
+    const std::string report_;
+    static inline std::atomic<int> inside_{0};
+    static inline std::mutex mutex_;
+    static inline int most_ = 0;
+};
+
 }  // namespace
 
 extern "C" {
+
+int SeveralThreadsAtOnce() { return host::environment("PAGED_LIBRARY_SEVERAL_THREADS").empty() ? 0 : 1; }
 
 void GetFilterInfo(glib::MakeFilterFormatDescFn makeEntry,
                    gen::array_ptr<glib::FilterFormatDesc>* table) {
@@ -59,6 +104,7 @@ void GetFilterInfo(glib::MakeFilterFormatDescFn makeEntry,
 }
 
 glib::ResultCode GetFileInfo(const char*, glib::ImageDataExchange*, glib::ImageInfo** out) {
+    const CountedEntry entry;
     *out = new glib::ImageInfo(kPngId);
     return glib::RCOK;
 }
@@ -66,6 +112,7 @@ glib::ResultCode GetFileInfo(const char*, glib::ImageDataExchange*, glib::ImageI
 glib::ResultCode LoadImageData(const char* path, glib::ImageDataExchange* exchange,
                                glib::BaseFormatDesc*) {
     if (exchange->formatId != kPngId) return glib::NSUP;
+    const CountedEntry entry;
     std::FILE* file = host::open_file(path, "rb");
     if (file == nullptr) return glib::MISS;
     const glib::ResultCode result = ReadPages(file, *exchange);

@@ -1,0 +1,266 @@
+#include "converter/file_workers.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "converter/held_messages.h"
+#include "host/host.h"
+
+unsigned worker_count() {
+    const std::string one_core = host::environment("PICMILL_ONE_CORE");
+    if (!one_core.empty() && one_core != "0") return 1;
+    const std::string asked = host::environment("PICMILL_WORKERS");
+    if (!asked.empty()) {
+        char* end = nullptr;
+        const unsigned long count = std::strtoul(asked.c_str(), &end, 10);
+        if (*end == '\0' && count >= 1 && count <= kMaxWorkers) return static_cast<unsigned>(count);
+    }
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
+}
+
+namespace {
+
+// One file of the entry and what its worker made of it.
+struct FileJob {
+    enum class State { kWaiting, kTaken, kReady, kDone };
+    State state = State::kWaiting;
+    bool in_turn = false;       // converted whole on the calling thread in its turn
+    std::string output_folder;  // where its result goes
+
+    bool loaded = false;
+    bool took_values = false;   // the query gave the depth and resolutions below
+    std::uint32_t bits = 0;
+    double dpi_x = 0.0;
+    double dpi_y = 0.0;
+    bool has_pages = false;
+    int first = 0;
+    int last = 0;
+    HeldMessages loading;  // the file's name, the load, "..Ok" and the image report
+    HeldMessages steps;    // "   Processing" .. "..Ok"
+    HeldMessages saving;   // "   Saving" and the write into the temporary file
+    std::string temporary;        // the result written ahead; empty: not written
+    glib::Film* film = nullptr;   // the worker's film, kept for the turn when not written ahead
+};
+
+// Files a worker may run ahead of the file whose turn it is, for each worker.
+constexpr std::size_t kFilesAheadPerWorker = 4;
+
+class FileWorkers {
+  public:
+    FileWorkers(BatchRun& run, unsigned count);
+    ~FileWorkers();
+    FileWorkers(const FileWorkers&) = delete;
+    FileWorkers& operator=(const FileWorkers&) = delete;
+
+    // Gives every file its turn, in order.
+    void run_turns(glib::Film& film);
+
+  private:
+    void work(int errors);
+    void prepare(FileJob& job, const gen::string& source, glib::Film& film, int errors);
+    void finish(FileJob& job, const gen::string& source);
+    void mark_in_turn_files();
+
+    BatchRun& run_;
+    const glib::BMPSave save_;  // the save options as the entry began
+    std::vector<FileJob> jobs_;
+    std::size_t ahead_limit_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t next_ = 0;  // the first file no worker has looked at
+    std::size_t turn_ = 0;  // the file whose turn it is; those before it are done
+    bool stopping_ = false;
+
+    std::vector<int> captures_;
+    std::vector<std::thread> threads_;
+};
+
+FileWorkers::FileWorkers(BatchRun& run, unsigned count)
+    : run_(run), save_(run.save), jobs_(run.batch.files.size()), ahead_limit_(kFilesAheadPerWorker * count) {
+    for (std::size_t i = 0; i < jobs_.size(); ++i)
+        jobs_[i].output_folder = folder_of(output_path_for(run.batch.files[i]->view(), run.batch).view());
+    mark_in_turn_files();
+    for (unsigned i = 0; i < count; ++i) {
+        const int errors = host::create_error_capture();
+        if (errors < 0) break;  // fewer workers; the calling thread converts what none takes
+        captures_.push_back(errors);
+        threads_.emplace_back([this, errors] { work(errors); });
+    }
+}
+
+FileWorkers::~FileWorkers() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+    for (const int errors : captures_) host::close_error_capture(errors);
+    for (const FileJob& job : jobs_)
+        if (!job.temporary.empty()) host::delete_file(job.temporary);
+}
+
+// A source in a folder that receives results or the log could be changed by the files
+// before it: it is read only once they are done.
+void FileWorkers::mark_in_turn_files() {
+    std::vector<std::string> written_folders;
+    for (const FileJob& job : jobs_) {
+        if (std::find(written_folders.begin(), written_folders.end(), job.output_folder) == written_folders.end())
+            written_folders.push_back(job.output_folder);
+    }
+    if (!run_.writer.log_path.empty()) written_folders.push_back(folder_of(run_.writer.log_path.view()));
+    std::vector<std::pair<std::string, bool>> source_folders;  // each folder asked once
+    for (std::size_t i = 0; i < jobs_.size(); ++i) {
+        const std::string folder = folder_of(run_.batch.files[i]->view());
+        auto known = std::find_if(source_folders.begin(), source_folders.end(),
+                                  [&](const auto& entry) { return entry.first == folder; });
+        if (known == source_folders.end()) {
+            const bool written = std::any_of(written_folders.begin(), written_folders.end(),
+                                             [&](const std::string& other) { return host::same_file(folder, other); });
+            known = source_folders.insert(source_folders.end(), {folder, written});
+        }
+        jobs_[i].in_turn = known->second;
+    }
+}
+
+void FileWorkers::work(int errors) {
+    // A worker whose error stream cannot be caught takes no file.
+    if (!host::lead_thread_errors_into(errors)) return;
+    glib::Film film(nullptr, true);
+    for (;;) {
+        std::size_t index = 0;
+        {
+            std::unique_lock lock(mutex_);
+            for (;;) {
+                while (next_ < jobs_.size() && (jobs_[next_].in_turn || jobs_[next_].state != FileJob::State::kWaiting))
+                    ++next_;
+                if (stopping_ || next_ >= jobs_.size()) return;
+                if (next_ < turn_ + ahead_limit_) break;
+                changed_.wait(lock);
+            }
+            index = next_++;
+            jobs_[index].state = FileJob::State::kTaken;
+        }
+        FileJob& job = jobs_[index];
+        prepare(job, *run_.batch.files[index], film, errors);
+        std::unique_lock lock(mutex_);
+        job.state = FileJob::State::kReady;
+        changed_.notify_all();
+        // The film waits with its picture until the file's turn has written it.
+        if (job.film != nullptr) changed_.wait(lock, [&] { return job.state == FileJob::State::kDone; });
+    }
+}
+
+void FileWorkers::prepare(FileJob& job, const gen::string& source, glib::Film& film, int errors) {
+    MessageWriter writer;
+    glib::BMPSave save = save_;
+    BatchRun run{writer, run_.batch, save, run_.requested};
+    prepare_film(run, film);
+    film.Clear();
+    job.loading.start(errors);
+    writer.held = &job.loading;
+    job.loaded = load_source(run, film, source, job.took_values);
+    job.loading.close();
+    if (!job.loaded) return;
+    job.bits = save.bitsPerPixel;
+    job.dpi_x = save.dpiX;
+    job.dpi_y = save.dpiY;
+    job.has_pages = page_range(film.GetSlideCount(), save, job.first, job.last);
+    if (!job.has_pages) return;
+    job.steps.start(errors);
+    writer.held = &job.steps;
+    run_tasks(run, film);
+    job.steps.close();
+
+    // Without values of its own the file writes with those of the files before it.
+    if (!run_.batch.separate_pages && job.took_values && host::folder_exists(job.output_folder)) {
+        job.saving.start(errors);
+        writer.held = &job.saving;
+        writer.report(kMessageSaving);
+        save.firstSlide = job.first;
+        std::string reason;
+        job.temporary = write_temporary(film, save, job.output_folder, reason);
+        job.saving.close();
+        if (!job.temporary.empty()) {
+            film.Clear();
+            return;
+        }
+        job.saving.clear();  // written again in its turn, where it says why it fails
+    }
+    job.film = &film;
+}
+
+void FileWorkers::finish(FileJob& job, const gen::string& source) {
+    job.loading.say(run_.writer);
+    if (!job.loaded) return;
+    if (job.took_values) {
+        run_.save.bitsPerPixel = job.bits;
+        run_.save.dpiX = job.dpi_x;
+        run_.save.dpiY = job.dpi_y;
+    }
+    gen::string output;
+    if (!place_output(run_, source.view(), output) || !job.has_pages) return;
+    job.steps.say(run_.writer);
+    const std::size_t first_result = run_.results.written.size();
+    bool written = false;
+    if (!job.temporary.empty()) {
+        job.saving.say(run_.writer);
+        std::string reason;
+        written = name_result(run_, job.temporary, output, reason);
+        job.temporary.clear();
+        if (written) {
+            run_.writer.report(kMessageReady);
+        } else {
+            run_.writer.report(kMessageConvertingFailed);
+            run_.writer.explain(output.view(), reason);
+        }
+    } else {
+        prepare_film(run_, *job.film);
+        written = save_output(run_, *job.film, output, job.first, job.last);
+    }
+    if (written && run_.batch.remove_sources) run_.results.note_source(source.view(), first_result);
+}
+
+void FileWorkers::run_turns(glib::Film& film) {
+    for (std::size_t index = 0; index < jobs_.size(); ++index) {
+        FileJob& job = jobs_[index];
+        const gen::string& source = *run_.batch.files[index];
+        bool here = false;
+        {
+            std::unique_lock lock(mutex_);
+            if (job.state == FileJob::State::kWaiting) {
+                job.state = FileJob::State::kTaken;  // no worker took it: converted here
+                here = true;
+            } else {
+                changed_.wait(lock, [&] { return job.state == FileJob::State::kReady; });
+            }
+        }
+        if (here) {
+            convert_file_in_turn(run_, film, source);
+        } else {
+            finish(job, source);
+            if (!job.temporary.empty()) host::delete_file(job.temporary);  // passed over
+            job.temporary.clear();
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            job.state = FileJob::State::kDone;
+            turn_ = index + 1;
+        }
+        changed_.notify_all();
+    }
+}
+
+}  // namespace
+
+void convert_files_on_workers(BatchRun& run, glib::Film& film, unsigned workers) {
+    FileWorkers file_workers(run, workers);
+    file_workers.run_turns(film);
+}

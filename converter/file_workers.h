@@ -1,0 +1,24 @@
+// The plain job of a batch on several worker threads. A worker loads a file, runs the
+// steps and writes the result into a temporary file of its output folder, holding back
+// all it says; the files' turns come in their own order on the calling thread, which says
+// what was held, makes the output folder, claims the name, renames the temporary file and
+// notes the result. So the console text, the log, the names and every byte written are
+// those of a run on one thread, whatever the timing.
+//
+// A file whose result cannot be written ahead (its folder is not there yet, its query
+// gave no values of its own, -sep, or the write failed) keeps its worker, film and all,
+// until its turn, when the calling thread writes it as on one thread: a worker holds at
+// most one picture. A file lying in a folder that the run writes results or its log into
+// is converted whole in its turn on the calling thread, after every file before it.
+#pragma once
+
+#include "converter/batch.h"
+
+// How many files are converted at a time: one per core; PICMILL_WORKERS=<n> (1 to
+// kMaxWorkers) asks for n, and PICMILL_ONE_CORE set to anything but 0 for one.
+unsigned worker_count();
+inline constexpr unsigned kMaxWorkers = 64;
+
+// Converts every file of the current entry on `workers` threads; the film serves the
+// files converted on the calling thread.
+void convert_files_on_workers(BatchRun& run, glib::Film& film, unsigned workers);
