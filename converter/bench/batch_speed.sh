@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The front-end's job at batch scale: picmill with the front-end's arguments (on two cores,
-# and on one with PICMILL_ONE_CORE=1), ImageMagick's mogrify on the same job, and the floor
-# (decoding the same files in one process), in one hyperfine run per corpus; then the
-# peak memory of each.
+# The front-end's job at batch scale: picmill with the front-end's arguments (one worker per
+# core, and on one core with PICMILL_ONE_CORE=1), ImageMagick's mogrify on the same job (and
+# GraphicsMagick's `gm mogrify` and libvips' vipsthumbnail where they are installed), and the
+# floor (decoding the same files in one process, on one core), in one hyperfine run per
+# corpus, so that the ratios to the floor come from one run; then the peak memory of each.
 #
 #   bash converter/bench/batch_speed.sh [build folder] [work folder]
 #
-# BENCH_CORPORA picks corpora (default "large-jpeg small-jpeg large-png").
+# BENCH_CORPORA picks corpora (default "large-jpeg small-jpeg large-png"), BENCH_RUNS the
+# runs of each command (default 5).
 #
 # The corpus is made once by ImageMagick from fixed seeds: 20 photo-like JPEGs and PNGs of
 # 4000 x 3000 and 200 JPEGs of 640 x 480.
@@ -46,14 +48,17 @@ for corpus in ${BENCH_CORPORA:-large-jpeg small-jpeg large-png}; do
     one_core_call="PICMILL_ONE_CORE=1 $picmill_call"
     floor_call="$bin/decode_floor $source_folder/*.*"
     mogrify_call="mogrify -path $TALLOWMERE_DRIVE_C/out-mogrify -resize '128x128!' -define bmp:subtype=RGB565 -format bmp $source_folder/*.*"
-    hyperfine --style basic --warmup 1 --runs 5 --export-json "$work/$corpus$smooth.json" \
+    peers=(-n mogrify "$mogrify_call")
+    command -v gm >/dev/null && peers+=(-n gm-mogrify "gm mogrify -output-directory $TALLOWMERE_DRIVE_C/out-mogrify -resize '128x128!' -format bmp $source_folder/*.*")
+    command -v vipsthumbnail >/dev/null && peers+=(-n vipsthumbnail "vipsthumbnail -s '128x128!' -o $TALLOWMERE_DRIVE_C/out-mogrify/%s.bmp $source_folder/*.*")
+    hyperfine --style basic --warmup 1 --runs "${BENCH_RUNS:-5}" --export-json "$work/$corpus$smooth.json" \
       -n floor "$floor_call" -n picmill-1core "$one_core_call" -n picmill "$picmill_call" \
-      -n mogrify "$mogrify_call" >/dev/null
+      "${peers[@]}" >/dev/null
     python3 - "$work/$corpus$smooth.json" <<'PY'
 import json, sys
 results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 floor = results["floor"]["median"]
-for name in ("floor", "picmill-1core", "picmill", "mogrify"):
+for name in results:
     median = results[name]["median"]
     print(f"  {name:13} median {median:7.3f} s   {median / floor:5.2f} x floor")
 PY
