@@ -3,8 +3,10 @@
 // Paths given to these functions are in the Windows form the programs work with
 // ("C:\tallowmere\games\x.bmp", "\tmp\a", "sub\b.txt"); forward slashes are accepted
 // as separators too. The host layer maps them to host paths:
-//   X:\a\b   the folder of drive X, then a/b. Drive C is $TALLOWMERE_DRIVE_C or the
-//            home folder; any other drive is $TALLOWMERE_DRIVE_<X>, missing when unset.
+//   X:\a\b   the folder of drive X, then a/b. Drive C is $TALLOWMERE_DRIVE_C; unset, the
+//            home folder when it holds tallowmere/games already, else
+//            $XDG_DATA_HOME/snapduel/drive_c (~/.local/share/snapduel/drive_c). Any
+//            other drive is $TALLOWMERE_DRIVE_<X>, missing when unset.
 //   \a\b     /a/b
 //   a\b      relative to the working directory
 //   x:, x:a  the drive's folder, then a (no current folder per drive)

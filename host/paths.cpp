@@ -18,15 +18,6 @@ bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// The host folder standing for a drive letter; empty when the drive has none.
-std::string drive_folder(char letter) {
-    const char upper = static_cast<char>(ascii_lower(letter) - 'a' + 'A');
-    const std::string variable = std::string("TALLOWMERE_DRIVE_") + upper;
-    std::string folder = environment(variable.c_str());
-    if (folder.empty() && upper == 'C') folder = environment("HOME");
-    return folder;
-}
-
 std::string current_folder() {
     std::string buffer(256, '\0');
     while (getcwd(buffer.data(), buffer.size()) == nullptr) {
@@ -138,6 +129,31 @@ private:
     std::string path_;
     std::vector<std::size_t> component_starts_;
 };
+
+// Drive C without its variable: the home folder when it already holds the game folder
+// (found in any case), so that an earlier install keeps its games; else a folder of the
+// package's own in the user's data folder. Empty when neither can be told.
+std::string default_drive_c() {
+    const std::string home = environment("HOME");
+    if (!home.empty()) {
+        HostPathBuilder game_folder(home);
+        game_folder.add_all("tallowmere\\games", false);
+        struct stat info;
+        if (stat(game_folder.take().c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return home;
+    }
+    const std::string data_home = environment("XDG_DATA_HOME");
+    if (home.empty() && (data_home.empty() || data_home.front() != '/')) return {};
+    return user_data_folder() + "/snapduel/drive_c";
+}
+
+// The host folder standing for a drive letter; empty when the drive has none.
+std::string drive_folder(char letter) {
+    const char upper = static_cast<char>(ascii_lower(letter) - 'a' + 'A');
+    const std::string variable = std::string("TALLOWMERE_DRIVE_") + upper;
+    std::string folder = environment(variable.c_str());
+    if (folder.empty() && upper == 'C') folder = default_drive_c();
+    return folder;
+}
 
 }  // namespace
 

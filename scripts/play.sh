@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SNAPDUEL_BUILD:-$root/build}
-game_folder="${TALLOWMERE_DRIVE_C:-$HOME}/tallowmere/games"
+game_folder="$(bash "$root/scripts/drive-c.sh")/tallowmere/games"
 log="$build/play.log"
 started=$SECONDS
 

@@ -77,9 +77,55 @@ TEST_F(HostPaths, OtherDrivesAndHomeFolder) {
     setenv("TALLOWMERE_DRIVE_D", on_drive("d-drive").c_str(), 1);
     EXPECT_EQ(host::map_path("d:\\music\\fire.wav"), on_drive("d-drive/Music/fire.wav"));
 
+}
+
+// Without TALLOWMERE_DRIVE_C, drive C is the home folder only when it holds the game
+// folder already; otherwise the package's folder in the user's data folder.
+TEST_F(HostPaths, DriveCWithoutItsVariable) {
+    temp_drive().remember_variable("XDG_DATA_HOME");
+    struct Case {
+        const char* name;
+        const char* home_entry;     // made below the home folder; a trailing "/" makes a folder
+        const char* home;           // relative to the drive; nullptr: unset
+        const char* data_home;      // XDG_DATA_HOME as written, "@" standing for the drive
+        std::string expected_drive;
+    };
+    const Case cases[] = {
+        {"game folder in home", "tallowmere/games/", "home", nullptr, on_drive("home")},
+        {"game folder in another case", "Tallowmere/GAMES/", "home", nullptr, on_drive("home")},
+        {"game folder beside data home", "tallowmere/games/", "home", "@/data", on_drive("home")},
+        {"no game folder", "tallowmere/", "home", nullptr, on_drive("home/.local/share/snapduel/drive_c")},
+        {"games is a file", "tallowmere/games", "home", nullptr, on_drive("home/.local/share/snapduel/drive_c")},
+        {"data home set", "", "home", "@/data", on_drive("data/snapduel/drive_c")},
+        {"relative data home", "", "home", "data", on_drive("home/.local/share/snapduel/drive_c")},
+        {"no home, data home set", "", nullptr, "@/data", on_drive("data/snapduel/drive_c")},
+        {"no home, no data home", "", nullptr, nullptr, ""},
+        {"no home, relative data home", "", nullptr, "data", ""},
+    };
     unsetenv("TALLOWMERE_DRIVE_C");
-    setenv("HOME", on_drive("home").c_str(), 1);
-    EXPECT_EQ(host::map_path("C:\\tallowmere"), on_drive("home/tallowmere"));
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(drive_ / "home");
+        std::filesystem::create_directories(drive_ / "home");
+        const std::string entry = c.home_entry;
+        if (!entry.empty() && entry.back() == '/') {
+            std::filesystem::create_directories(drive_ / "home" / entry);
+        } else if (!entry.empty()) {
+            write_file("home/" + entry);
+        }
+        if (c.home != nullptr) {
+            setenv("HOME", on_drive(c.home).c_str(), 1);
+        } else {
+            unsetenv("HOME");
+        }
+        std::string data_home = c.data_home != nullptr ? c.data_home : "";
+        if (data_home.starts_with('@')) data_home = drive_.string() + data_home.substr(1);
+        if (c.data_home != nullptr) {
+            setenv("XDG_DATA_HOME", data_home.c_str(), 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
+        EXPECT_EQ(host::map_path("C:\\"), c.expected_drive) << c.name;
+    }
 }
 
 TEST_F(HostPaths, RelativeToWorkingDirectory) {
