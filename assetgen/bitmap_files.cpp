@@ -1,5 +1,9 @@
 #include "assetgen/bitmap_files.h"
 
+#include <png.h>
+
+#include <stdexcept>
+
 #include "assetgen/byte_writer.h"
 
 namespace assetgen {
@@ -143,6 +147,45 @@ std::vector<std::uint8_t> icon_file(const std::vector<Canvas>& images) {
   }
   for (const auto& entry : entries) out.append(entry);
   return out.take();
+}
+
+
+std::vector<std::uint8_t> png_file(const Canvas& canvas) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    throw std::runtime_error("libpng cannot start a picture");
+  }
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(canvas.width()) * 4);
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, &info);
+    throw std::runtime_error("libpng cannot write a picture");
+  }
+  png_set_write_fn(
+      png, &bytes,
+      [](png_structp writer, png_bytep data, png_size_t length) {
+        auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(writer));
+        out->insert(out->end(), data, data + length);
+      },
+      nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width()), static_cast<png_uint_32>(canvas.height()), 8,
+               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < canvas.height(); ++y) {
+    for (int x = 0; x < canvas.width(); ++x) {
+      const Colour& c = canvas.at(x, y);
+      row[x * 4 + 0] = to_byte(c.r);
+      row[x * 4 + 1] = to_byte(c.g);
+      row[x * 4 + 2] = to_byte(c.b);
+      row[x * 4 + 3] = to_byte(c.a);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return bytes;
 }
 
 }  // namespace assetgen

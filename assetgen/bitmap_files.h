@@ -1,5 +1,5 @@
 // Encoders of the picture files the package ships: BMP in the three layouts the game,
-// the front-end and the installer read, and the icon.
+// the front-end and the installer read, the icon, and the desktop menu's icon (PNG).
 #pragma once
 
 #include <cstdint>
@@ -25,5 +25,8 @@ std::vector<std::uint8_t> true_colour_bmp(const Canvas& canvas);
 
 // An icon file holding each canvas as a 32-bit image with its transparency mask.
 std::vector<std::uint8_t> icon_file(const std::vector<Canvas>& images);
+
+// A PNG file of the canvas, 8 bits a channel with its transparency.
+std::vector<std::uint8_t> png_file(const Canvas& canvas);
 
 }  // namespace assetgen

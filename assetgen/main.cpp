@@ -55,6 +55,9 @@ void write_assets(const std::filesystem::path& folder) {
 
   write_file(folder / "signon.bmp", true_colour_bmp(draw_signon(fighter, enemy, spaceship)));
   write_file(folder / "tamsel.ico", icon_file(icon_images(fighter)));
+  for (const Canvas& icon : icon_images(fighter)) {
+    write_file(folder / ("menu-icon-" + std::to_string(icon.width()) + ".png"), png_file(icon));
+  }
 
   for (const TextFile& text : text_files()) {
     write_file(folder / text.name, text.content.data(), text.content.size());
