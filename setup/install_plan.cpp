@@ -179,9 +179,11 @@ InstallOutcome Installer::run(const std::string& install_folder) {
         }
     }
 
-    events_.show_status(kShortcutText);
-    write_group_file(install_folder);
-    events_.show_status("");
+    if (with_menu_group_) {
+        events_.show_status(kShortcutText);
+        write_group_file(install_folder);
+        events_.show_status("");
+    }
     return last_copied ? InstallOutcome::kLastFileCopied : InstallOutcome::kLastFileGivenUp;
 }
 

@@ -70,6 +70,9 @@ class Installer {
 public:
     Installer(std::string source_folder, std::vector<std::string> files, InstallEvents& events);
 
+    // Leaves out the Start-menu group: for a package that brings its own menu entry.
+    void without_menu_group() { with_menu_group_ = false; }
+
     InstallOutcome run(const std::string& install_folder);
 
 private:
@@ -80,6 +83,7 @@ private:
     std::string source_folder_;
     std::vector<std::string> files_;
     InstallEvents& events_;
+    bool with_menu_group_ = true;
 };
 
 }  // namespace setup

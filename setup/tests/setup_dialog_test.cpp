@@ -47,8 +47,7 @@ protected:
     void SetUp() override {
         SetupTest::SetUp();
         test_support::start_qt_application();
-        // Every file of the list, each holding its own name.
-        for (const std::string& name : host_file_list()) std::ofstream(package_ / name, std::ios::binary) << "package " << name;
+        fill_package();
     }
 
     template <typename T>

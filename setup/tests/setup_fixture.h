@@ -3,7 +3,10 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "setup/install_plan.h"
 
 #include "test_support/temp_drive_test.h"
 
@@ -19,6 +22,11 @@ protected:
 
     // The package folder as the installer takes it, in Windows form.
     std::string package_folder() const { return "\\" + package_.relative_path().string(); }
+
+    // Every file of the list in the package folder, each holding the text and its own name.
+    void fill_package(const std::string& text = "package ") const {
+        for (const std::string& name : setup::host_file_list()) std::ofstream(package_ / name, std::ios::binary) << text << name;
+    }
 
     std::filesystem::path windows_folder() const { return drive_ / "config/tallowmere/windows"; }
 
