@@ -156,6 +156,12 @@ std::string last_library_error();
 int start_program(const std::string& program, const std::vector<std::string>& arguments,
                   std::string_view working_folder = {});
 int wait_for_exit(int process_id);
+// Runs a program (host path from the root) in this process's place, in a working folder
+// (Windows form), with an argument list: the program takes over the process id, its
+// signals and its exit code. Returns false, with nothing run, when it cannot be started
+// (the working folder may have changed by then).
+bool replace_program(const std::string& program, const std::vector<std::string>& arguments,
+                     std::string_view working_folder);
 
 // ---- system information ----------------------------------------------------------------------
 

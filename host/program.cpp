@@ -83,6 +83,19 @@ int start_program(const std::string& program, const std::vector<std::string>& ar
     return error == 0 ? static_cast<int>(process_id) : -1;
 }
 
+bool replace_program(const std::string& program, const std::vector<std::string>& arguments,
+                     std::string_view working_folder) {
+    if (program.empty() || program.front() != '/') return false;
+    const std::string folder = map_path(working_folder);
+    if (folder.empty() || chdir(folder.c_str()) != 0) return false;
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    return false;
+}
+
 // The exit code as the host keeps it (0 to 255, so exit(-1) reads 255); 128 plus the
 // signal number for a process ended by a signal, as shells report it; -1 when the
 // process cannot be waited for.

@@ -1,7 +1,7 @@
 // start_in_game_folder <program> [arguments...]: the start of the package's front-end or
 // game for one user. Makes the user's game folder from the package's folder (this
 // program's own) on the first start, brings it up to date after the package changed,
-// then runs the game folder's copy of the program there and ends with its exit code.
+// then the game folder's copy of the program takes this process's place, in the game folder.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -61,10 +61,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::vector<std::string> arguments(argv + 2, argv + argc);
-    const int process = host::start_program(host::map_path(program_path), arguments, host::kGameFolder);
-    if (process < 0) {
-        std::fprintf(stderr, "%s: %s could not be started\n", name.c_str(), host::map_path(program_path).c_str());
-        return 1;
-    }
-    return host::wait_for_exit(process);
+    host::replace_program(host::map_path(program_path), arguments, host::kGameFolder);
+    std::fprintf(stderr, "%s: %s could not be started\n", name.c_str(), host::map_path(program_path).c_str());
+    return 1;
 }

@@ -74,4 +74,16 @@ TEST_F(HostStartProgram, FindsProgramOnPathAndReportsFailures) {
     EXPECT_EQ(host::wait_for_exit(-1), -1);
 }
 
+// The program takes the process's place: its exit code is the process's, its working
+// folder the one given; a program that cannot be run leaves the caller running.
+TEST_F(HostStartProgram, ReplacesTheRunningProgram) {
+    std::filesystem::create_directories(drive_ / "Work");
+    EXPECT_EXIT(host::replace_program(child(), {"one", "two words"}, "c:\\WORK"), ::testing::ExitedWithCode(2), "");
+    EXPECT_EQ(read_file(drive_ / "Work/child-output.txt"), "one\ntwo words\n");
+
+    EXPECT_FALSE(host::replace_program(on_drive("no-such-program"), {}, "c:\\work"));
+    EXPECT_FALSE(host::replace_program(child(), {}, "c:\\missing"));
+    EXPECT_FALSE(host::replace_program("host_test_child", {}, "c:\\work"));
+}
+
 }  // namespace
