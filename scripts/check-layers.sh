@@ -21,7 +21,7 @@ layers=(
   "imaging plugins"
   "converter game frontend launcher setup assetgen"
   "soundmill"
-  "e2e"
+  "e2e packaging"
 )
 
 declare -A layer_of
