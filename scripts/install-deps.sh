@@ -13,6 +13,7 @@ packages=(
   libsndfile1-dev libsamplerate0-dev sox libsox-fmt-all
   imagemagick netpbm libjpeg-turbo-progs
   desktop-file-utils
+  dpkg-dev file lintian
   xvfb
 )
 

@@ -5,7 +5,7 @@
 # Usage: make-deb.sh [build folder]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-${SNAPDUEL_BUILD:-$root/build}}
+build=$(realpath -m "${1:-${SNAPDUEL_BUILD:-$root/build}}")
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   SNAPDUEL_BUILD=$build bash "$root/scripts/build.sh" --shipped
 else

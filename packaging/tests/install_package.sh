@@ -41,8 +41,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 check "Depends names the shared libraries' packages" grep -q 'libsdl2' <<<"$depends"
 if command -v lintian >/dev/null; then
-  lintian --fail-on error "$deb" > "$work/lintian.txt" 2>&1
-  lintian_exit=$?
+  lintian_exit=0
+  lintian --fail-on error "$deb" > "$work/lintian.txt" 2>&1 || lintian_exit=$?
   cat "$work/lintian.txt"
   check "lintian finds no errors" [ "$lintian_exit" -eq 0 ]
 else
@@ -69,9 +69,9 @@ done
 next_uid=$(( 61000 + $$ % 3000 ))
 new_user() {  # <name>: prints the uid; the home is $work/<name>, empty, the user's own
   while getent passwd "$next_uid" >/dev/null || getent group "$next_uid" >/dev/null; do next_uid=$((next_uid + 1)); done
-  mkdir -p "$work/$1"
-  chown "$next_uid:$next_uid" "$work/$1"
-  chmod 700 "$work/$1"
+  mkdir -p "$work/$1" "$work/runtime-$next_uid"
+  chown "$next_uid:$next_uid" "$work/$1" "$work/runtime-$next_uid"
+  chmod 700 "$work/$1" "$work/runtime-$next_uid"
   echo "$next_uid"
   next_uid=$((next_uid + 1))
 }
@@ -79,7 +79,7 @@ run_as() {  # <uid> <home> <command...>
   local uid=$1 home=$2
   shift 2
   (cd "$home" 2>/dev/null || cd /; setpriv --reuid="$uid" --regid="$uid" --clear-groups \
-     env -i HOME="$home" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 "$@")
+     env -i HOME="$home" XDG_RUNTIME_DIR="$work/runtime-$uid" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 "$@")
 }
 headless_game=(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KORBO_NO_WAIT=1 KORBO_SEED=1)
 xdg_games=.local/share/snapduel/drive_c/tallowmere/games
@@ -107,24 +107,25 @@ check "nothing of the package at the top of the home" [ ! -e "$home/tallowmere" 
 check "no menu group of setup's own" [ ! -e "$home/.local/share/applications/Tallowmere" ]
 
 # picmill from /usr/bin on a picture nobody here made, into a folder of the user's.
-picture=$(find /usr/share/doc /usr/share/icons /usr/share/pixmaps -name '*.png' -size +2k 2>/dev/null | head -n 1)
+picture=$(find /usr/share/doc /usr/share/icons /usr/share/pixmaps -name '*.png' -size +2k -print -quit 2>/dev/null || true)
 cp "$picture" "$home/a photo; \$(id).png"
 chown "$anna" "$home/a photo; \$(id).png"
 run_as "$anna" "$home" picmill "s=$home/a photo; \$(id).png" "d=$home/converted" -w128 -h128 > "$work/picmill.txt" 2>&1 ||
   { cat "$work/picmill.txt"; fail "picmill converts $picture"; }
 check "picmill wrote a 128x128 BMP from $picture" \
-  [ "$(identify -format '%m %wx%h' "$home/converted/a photo; \$(id).bmp" 2>/dev/null)" = "BMP 128x128" ]
+  [ "$(identify -format '%wx%h' "bmp:$home/converted/a photo; \$(id).bmp" 2>/dev/null)" = "128x128" ]
 
 # korbo headless: the game runs in the game folder and shows frames.
 mkdir "$home/frames" && chown "$anna" "$home/frames"
+korbo_exit=0
 run_as "$anna" "$home" "${headless_game[@]}" KORBO_FRAMES=120 KORBO_DUMP_DIR="$home/frames" KORBO_DUMP_FRAMES=120 \
-  korbo > "$work/anna-korbo.txt" 2>&1
-check "korbo plays 120 frames and ends with 0" [ $? -eq 0 ]
+  korbo > "$work/anna-korbo.txt" 2>&1 || korbo_exit=$?
+check "korbo plays 120 frames and ends with 0" [ "$korbo_exit" -eq 0 ]
 check "korbo showed frame 120" [ -f "$home/frames/frame_0120.bmp" ]
 check "frame 120 is not black" [ "$(identify -format '%[fx:maxima>0]' "$home/frames/frame_0120.bmp")" = 1 ]
 check "korbo wrote its log in the game folder" [ -f "$games/debugfile.txt" ]
 echo "mine: 99999" > "$games/hs.txt"
-anna_files=$(cd "$games" && sha256sum hs.txt namefile forkorbo.ini)
+anna_files=$(cd "$games" && sha256sum hs.txt namefile forkorbo.ini || true)
 
 # A second user on the same machine gets a game folder of its own; the first one's stays.
 bert=$(new_user bert)
@@ -154,7 +155,7 @@ printf 'mine' > "$old/hs.txt"
 printf 'C:\\tallowmere\\games\\cat.bmp\n' > "$old/duel.combo"
 printf 'my picture' > "$old/cat.bmp"
 chown -R "$dora:$dora" "$work/dora"
-dora_files=$(cd "$old" && sha256sum namefile hs.txt duel.combo cat.bmp)
+dora_files=$(cd "$old" && sha256sum namefile hs.txt duel.combo cat.bmp || true)
 run_as "$dora" "$work/dora" "${headless_game[@]}" KORBO_FRAMES=30 korbo > "$work/dora.txt" 2>&1 ||
   { cat "$work/dora.txt"; fail "korbo runs over a game folder from a source install"; }
 cat "$work/dora.txt"
