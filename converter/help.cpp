@@ -82,7 +82,8 @@ std::string options_text() {
         }
     }
     text += "\n Colours <c> are numbers 0xBBGGRR; a \",\" may stand for \";\" and, in sizes, for a decimal point.\n";
-    text += " Paths may be written C:\\a\\b (drive C is $TALLOWMERE_DRIVE_C, else the home folder) or /a/b.\n";
+    text += " Paths may be written C:\\a\\b or /a/b. Drive C is $TALLOWMERE_DRIVE_C, else the home folder when it\n"
+            " holds tallowmere/games, else $XDG_DATA_HOME/snapduel/drive_c (~/.local/share/snapduel/drive_c).\n";
     text += " Files are converted several at a time, one per core; PICMILL_WORKERS=<n> asks for n at a time\n"
             " (1 to 64), PICMILL_ONE_CORE=1 for one. Messages, log and results are the same either way.\n";
     text += "\n What the front-end asks for, 128 by 128 16-bit pictures for the game:\n";
@@ -112,8 +113,9 @@ std::string manual_page() {
     for (const OptionHelp& option : kOptionHelp) {
         page += ".TP\n.B " + escaped(option.forms) + "\n" + escaped(option.meaning) + "\n";
     }
-    page += ".SH PATHS\nPaths may be written C:\\ea\\eb, where drive C is the folder named by "
-            "TALLOWMERE_DRIVE_C or else the home folder, or in the host's own form /a/b.\n";
+    page += ".SH PATHS\nPaths may be written C:\\ea\\eb, or in the host's own form /a/b. Drive C is the folder "
+            "named by TALLOWMERE_DRIVE_C; without it, the home folder when it holds tallowmere/games, else "
+            "$XDG_DATA_HOME/snapduel/drive_c (~/.local/share/snapduel/drive_c).\n";
     page += ".SH ENVIRONMENT\n.TP\n.B PICMILL_WORKERS\nHow many files are converted at a time, 1 to 64; by default one per "
             "core.\n.TP\n.B PICMILL_ONE_CORE\nSet to anything but 0: one file at a time, on one core. The messages, "
             "the log, the names and the bytes of the results are the same however many files are converted at a "
