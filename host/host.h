@@ -91,8 +91,9 @@ struct FoundEntry {
 };
 
 // The entries of a folder whose names match a Windows wildcard pattern ("*.jpg",
-// "a?.b*", "*.*"), in the folder's own order; "." and ".." are included when the
-// pattern matches them, as the Windows search does.
+// "a?.b*", "*.*"), ordered by name compared after folding to upper case, as Windows
+// lists a folder of its usual disk (never in the host file system's own order); "." and
+// ".." are included when the pattern matches them, as the Windows search does.
 std::vector<FoundEntry> find_entries(std::string_view folder, std::string_view pattern);
 
 // Windows wildcard matching of one name, ASCII case-insensitive: '*' any run,

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace host {
@@ -49,6 +50,20 @@ FoundEntry found_entry(const std::string& folder, const dirent& entry) {
     return {entry.d_name, S_ISDIR(info.st_mode), S_ISREG(info.st_mode)};
 }
 
+// The order of names on the usual Windows disk: byte by byte after folding ASCII letters
+// to upper case (so "_" comes after "Z", unlike a lower-case comparison). Names equal
+// that way keep a fixed order by their bytes as stored.
+bool listed_before(const FoundEntry& a, const FoundEntry& b) {
+    const auto upper = [](char c) { return static_cast<unsigned char>(ascii_upper(c)); };
+    const std::string& x = a.name;
+    const std::string& y = b.name;
+    const auto [at_x, at_y] = std::mismatch(x.begin(), x.end(), y.begin(), y.end(),
+                                            [&](char p, char q) { return upper(p) == upper(q); });
+    if (at_x != x.end() && at_y != y.end()) return upper(*at_x) < upper(*at_y);
+    if (at_x != x.end() || at_y != y.end()) return at_x == x.end();  // a prefix comes first
+    return x < y;
+}
+
 }  // namespace
 
 // A pattern ending in ".*" also matches a name without an extension ("*.*" every name,
@@ -70,6 +85,7 @@ std::vector<FoundEntry> find_entries(std::string_view folder, std::string_view p
             found.push_back(found_entry(mapped, *entry));
         }
     }
+    std::sort(found.begin(), found.end(), listed_before);
     return found;
 }
 

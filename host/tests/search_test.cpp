@@ -53,23 +53,34 @@ std::vector<std::string> names_of(const std::vector<host::FoundEntry>& entries) 
     return names;
 }
 
-TEST_F(HostSearch, FindsMatchingEntriesInFolderOrder) {
+TEST_F(HostSearch, FindsMatchingEntries) {
     for (const char* name : {"Pics/b.JPG", "Pics/a.jpg", "Pics/notes.txt", "Pics/README", "Pics/sub/c.jpg"}) {
         write_file(name);
     }
     std::filesystem::create_directories(drive_ / "Pics/album.jpg");
 
     const std::vector<host::FoundEntry> found = host::find_entries("c:\\PICS", "*.jpg");
-    std::vector<std::string> folder_order;
-    for (const auto& entry : std::filesystem::directory_iterator(drive_ / "Pics")) {
-        const std::string name = entry.path().filename().string();
-        if (host::wildcard_match("*.jpg", name)) folder_order.push_back(name);
-    }
-    EXPECT_EQ(names_of(found), folder_order);
-    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(names_of(found), (std::vector<std::string>{"a.jpg", "album.jpg", "b.JPG"}));
     for (const host::FoundEntry& entry : found) {
         EXPECT_EQ(entry.is_folder, entry.name == "album.jpg") << entry.name;
     }
+}
+
+// Names come by their bytes after folding to upper case, whatever order they were made
+// in: "_" (0x5F) after the letters, "[" (0x5B) after "Z", a prefix before what goes on,
+// bytes above 127 last; names equal but for case by their stored bytes.
+TEST_F(HostSearch, ListsByNameFoldedToUpperCase) {
+    const std::vector<std::string> expected{"1.png", "a",     "a.png", "A.txt", "B.png", "b1.png", "Z.png",
+                                            "[x].png", "_a.png", "~.png", "\xc3\xa9.png"};
+    for (auto name = expected.rbegin(); name != expected.rend(); ++name) write_file("order/" + *name);
+    write_file("order/" + std::string("c.PNG"));
+    write_file("order/" + std::string("C.png"));
+
+    std::vector<std::string> names = names_of(host::find_entries("c:\\order", "*.*"));
+    std::erase_if(names, [](const std::string& name) { return name == "." || name == ".."; });
+    std::vector<std::string> with_c = expected;
+    with_c.insert(with_c.begin() + 6, {"C.png", "c.PNG"});
+    EXPECT_EQ(names, with_c);
 }
 
 TEST_F(HostSearch, StarDotStarListsEverythingWithDotEntries) {
