@@ -9,6 +9,7 @@
 #include "converter/destinations.h"
 #include "converter/failure_reasons.h"
 #include "converter/image_report.h"
+#include "colour/quantize.h"
 #include "imaging/layer.h"
 #include "imaging/resize.h"
 
@@ -41,7 +42,8 @@ int clamp_to_int(long long value) { return static_cast<int>(std::clamp<long long
 enum class CollageResult { kEmpty, kWritten, kFailed };
 
 // Places the layers cell by cell, row by row: each image centred in its cell, its canvas
-// grown to the cell's right and bottom edges in the slide's background colour.
+// grown to the cell's right and bottom edges in the slide's background colour (palette
+// pictures become true colour for that).
 void lay_out_collage(glib::Slide& slide, const BATCH_OPTIONS& batch) {
     const int count = slide.LayerCount();
     long long widest = 0;
@@ -62,6 +64,9 @@ void lay_out_collage(glib::Slide& slide, const BATCH_OPTIONS& batch) {
             const long long gap_x = (cell_width - layer.image.width) / 2;
             const long long gap_y = (row_height - layer.image.height) / 2;
             layer.SetPosition(clamp_to_int(column * cell_width + gap_x), clamp_to_int(top + gap_y));
+            // Grown palette pixels would take palette entry 0; in true colour they take
+            // the background. The saver composes several layers in true colour anyway.
+            if (layer.image.bits >= 1 && layer.image.bits <= 8) glib::ConvertTo24(layer.image, 0.0, 0.0);
             glib::ResizeCanvas(layer, clamp_to_int(cell_width - gap_x), clamp_to_int(row_height - gap_y));
             last_y = layer.y;
         }
@@ -69,9 +74,44 @@ void lay_out_collage(glib::Slide& slide, const BATCH_OPTIONS& batch) {
     }
 }
 
+// Whether a grey of this value is one of the levels the saver writes at an indexed depth
+// (level i is i * 255 / (2^bits - 1)), so that it comes back unchanged.
+bool on_grey_ladder(std::uint8_t red, std::uint8_t green, std::uint8_t blue, int bits) {
+    const int top = (1 << bits) - 1;
+    return red == green && green == blue && red * top % 255 == 0;
+}
+
+// The depth a collage is written at when the command line gave none: one that holds every
+// picture in it. A palette picture keeps its depth only when its colours and the
+// background are grey levels of that depth, which the saver writes exactly; other palette
+// pictures and true colour need 24 bits, and pictures with transparency 32.
+std::uint32_t collage_depth(const glib::Slide& slide) {
+    const glib::RGB32 background = glib::PixelFromColour(slide.background);
+    int depth = 1;
+    for (int i = 0; i < slide.LayerCount(); ++i) {
+        const glib::ImageBuffer& image = slide.LayerAt(i)->image;
+        int needed = 24;
+        if (image.bits >= 1 && image.bits <= 8) {
+            const glib::RGB32* end = image.palette + (1 << image.bits);
+            const bool grey = on_grey_ladder(background.r, background.g, background.b, image.bits) &&
+                              std::all_of(image.palette, end, [&](const glib::RGB32& entry) {
+                                  return on_grey_ladder(entry.r, entry.g, entry.b, image.bits);
+                              });
+            needed = grey ? image.bits : 24;
+        } else if (image.bits == 32 && image.pixels != nullptr) {
+            const auto* pixels = reinterpret_cast<const glib::RGB32*>(image.pixels);
+            const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
+            if (std::any_of(pixels, pixels + count, [](const glib::RGB32& pixel) { return pixel.a != 255; })) needed = 32;
+        }
+        depth = std::max(depth, needed);
+    }
+    return static_cast<std::uint32_t>(depth);
+}
+
 CollageResult write_one_collage(BatchRun& run, glib::Slide* slide, glib::Film& film) {
     std::unique_ptr<glib::Slide> owned(slide);
     if (owned == nullptr || owned->LayerCount() == 0) return CollageResult::kEmpty;
+    if (run.requested.bits == 0) run.save.bitsPerPixel = collage_depth(*owned);
     lay_out_collage(*owned, run.batch);
     film.AppendSlide(owned.release());
 
@@ -102,15 +142,39 @@ glib::Layer* first_layer_copy(const glib::Film& pages, int page, glib::Slide& co
     return slide->LayerAt(0)->Clone(&collage);
 }
 
-// The depth and resolutions the collages are written with, from the first file of a
-// group, where the command line gave none.
+// The resolutions the collages are written with, from the first file of a group, where
+// the command line gave none. (Their depth comes from the pictures of each collage.)
 void take_collage_values(BatchRun& run, glib::Film& pages, const gen::string& path) {
     glib::ImageInfo* info = nullptr;
     if (pages.QueryFile(path.c_str(), &info) != glib::RCOK || info == nullptr) return;
     const std::unique_ptr<glib::ImageInfo> owned(info);
-    if (run.save.bitsPerPixel == 0) run.save.bitsPerPixel = info->bitsPerPixel != 0 ? info->bitsPerPixel : 24;
     if (run.save.dpiX == 0.0) run.save.dpiX = info->dpiX;
     if (run.save.dpiY == 0.0) run.save.dpiY = info->dpiY;
+}
+
+// A source of the unite job and the pages it gave the film: first_page .. end_page - 1.
+struct UnitedSource {
+    std::string path;
+    int first_page;
+    int end_page;
+};
+
+// Names the pages a file of the output format could not hold, and the sources they came
+// from.
+void explain_pages_left_out(BatchRun& run, const gen::string& output, const std::vector<UnitedSource>& sources,
+                            int pages_written, int page_count) {
+    if (pages_written >= page_count) return;
+    std::string left_out;
+    for (const UnitedSource& source : sources) {
+        if (source.end_page <= pages_written) continue;
+        left_out += left_out.empty() ? " " : ", ";
+        left_out += file_name_of(source.path);
+    }
+    const std::string pages = page_count - pages_written == 1 ? format_text("page %d was", page_count)
+                                                              : format_text("pages %d to %d were", pages_written + 1, page_count);
+    run.writer.explain(output.view(), format_text("a BMP file holds one picture: page 1 of %d written, %s not written "
+                                                  "(from%s)",
+                                                  page_count, pages.c_str(), left_out.c_str()));
 }
 
 }  // namespace
@@ -139,16 +203,18 @@ bool unite_files(BatchRun& run, glib::Film& film) {
         return false;
     }
 
-    std::vector<std::string> appended;
+    std::vector<UnitedSource> appended;
     for (const gen::string* source : batch.files) {
         run.writer.report(kMessageFileStart, file_name_of(source->view()));
+        const int first_page = film.GetSlideCount();
         if (!load_source(run, film, *source, true)) continue;
         print_image_report(run.writer, source->view(), kMessageOk, batch.image_info != 0);
-        appended.emplace_back(source->view());
+        appended.push_back({std::string(source->view()), first_page, film.GetSlideCount()});
     }
     run_tasks(run, film);
+    const int page_count = film.GetSlideCount();
     run.save.firstSlide = 0;
-    run.save.slideCount = film.GetSlideCount();
+    run.save.slideCount = page_count;
     run.writer.report(kMessageSaving);
     take_source_values(run, film, batch.files[0]->c_str());
     run.writer.report(kMessageSaving);
@@ -160,8 +226,17 @@ bool unite_files(BatchRun& run, glib::Film& film) {
         run.writer.explain(output.view(), reason);
         return false;
     }
+    const int pages_written = glib::FormatHas(run.save.formatId, glib::kFormatMultiPage) ? page_count : 1;
+    explain_pages_left_out(run, output, appended, pages_written, page_count);
     if (batch.remove_sources) {
-        for (const std::string& source : appended) run.results.note_source(source, result);
+        for (const UnitedSource& source : appended) {
+            if (source.first_page < source.end_page && source.end_page <= pages_written) {
+                run.results.note_source(source.path, result);
+            } else {
+                run.writer.explain(source.path, "kept: not all of its pages are in " +
+                                                    std::string(file_name_of(output.view())));
+            }
+        }
     }
     return true;
 }
@@ -186,7 +261,8 @@ bool collage_files(BatchRun& run, glib::Film& film) {
 
     const auto file_count = static_cast<long long>(batch.files.size());
     const std::size_t first_result = run.results.written.size();
-    std::vector<std::string> loaded;
+    std::vector<std::string> placed_whole;    // every page of the file is on a collage
+    std::vector<std::string> placed_in_part;  // some pages are not
     bool any_written = false;
     bool any_failed = false;
     const auto note = [&](CollageResult result) {
@@ -206,9 +282,15 @@ bool collage_files(BatchRun& run, glib::Film& film) {
             if (pages.GetSlideCount() == 0) {
                 run.writer.report(kMessageFileStart, file_name_of(source.view()));
                 if (!load_source(run, pages, source, false)) continue;
-                loaded.emplace_back(source.view());
                 print_image_report(run.writer, source.view(), kMessageLoaded, batch.image_info != 0);
                 run_tasks(run, pages);
+                // Without -sep only a file's first page goes on a collage.
+                const int slides = pages.GetSlideCount();
+                if (slides == 1 || (slides > 1 && batch.separate_pages)) {
+                    placed_whole.emplace_back(source.view());
+                } else if (slides > 1) {
+                    placed_in_part.emplace_back(source.view());
+                }
             }
             const int page_count = batch.separate_pages ? pages.GetSlideCount() : std::min(1, pages.GetSlideCount());
 
@@ -248,7 +330,10 @@ bool collage_files(BatchRun& run, glib::Film& film) {
     }
 
     if (batch.remove_sources && any_written && !any_failed) {
-        for (const std::string& source : loaded) run.results.note_source(source, first_result);
+        for (const std::string& source : placed_whole) run.results.note_source(source, first_result);
+        for (const std::string& source : placed_in_part) {
+            run.writer.explain(source, "kept: only its first page is on a collage (-sep places every page)");
+        }
     }
     return any_written;
 }

@@ -82,6 +82,50 @@ inline std::vector<std::uint8_t> bmp_file(const Picture& picture, int bits) {
     return bytes;
 }
 
+// A palette picture of 1, 4 or 8 bits: its colours (R, G, B) and one index a pixel, top
+// row first.
+struct IndexedPicture {
+    int width = 0;
+    int height = 0;
+    int bits = 8;
+    std::vector<std::vector<int>> palette;
+    std::vector<int> indices;
+
+    std::vector<int> colour_at(int x, int y) const {
+        return palette[static_cast<std::size_t>(indices[static_cast<std::size_t>(y) * width + x])];
+    }
+};
+
+// An uncompressed BMP of a palette picture, bottom row first.
+inline std::vector<std::uint8_t> indexed_bmp_file(const IndexedPicture& picture) {
+    const auto colours = static_cast<std::uint32_t>(picture.palette.size());
+    const std::uint32_t row = ((picture.width * picture.bits + 31) / 32) * 4;
+    const std::uint32_t offset = 54 + 4 * colours;
+    std::vector<std::uint8_t> bytes(offset + row * picture.height, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put_le(bytes, 2, static_cast<std::uint32_t>(bytes.size()), 4);
+    put_le(bytes, 10, offset, 4);
+    put_le(bytes, 14, 40, 4);
+    put_le(bytes, 18, picture.width, 4);
+    put_le(bytes, 22, picture.height, 4);
+    put_le(bytes, 26, 1, 2);
+    put_le(bytes, 28, picture.bits, 2);
+    put_le(bytes, 46, colours, 4);
+    for (std::uint32_t i = 0; i < colours; ++i) {
+        for (int c = 0; c < 3; ++c) bytes[54 + 4 * i + c] = static_cast<std::uint8_t>(picture.palette[i][2 - c]);
+    }
+    for (int y = 0; y < picture.height; ++y) {
+        std::uint8_t* line = bytes.data() + offset + static_cast<std::size_t>(picture.height - 1 - y) * row;
+        for (int x = 0; x < picture.width; ++x) {
+            const auto index = static_cast<std::uint32_t>(picture.indices[static_cast<std::size_t>(y) * picture.width + x]);
+            const int bit = x * picture.bits;  // most significant bits first
+            line[bit / 8] |= static_cast<std::uint8_t>(index << (8 - picture.bits - bit % 8));
+        }
+    }
+    return bytes;
+}
+
 class ConverterProgram : public TempDriveTest {
 protected:
     static std::string built(const std::string& name) { return test_support::built_path(name); }
@@ -112,16 +156,25 @@ protected:
         return {static_cast<int>(get_le(bytes, 18, 4)), static_cast<int>(get_le(bytes, 22, 4))};
     }
 
-    // R, G, B of the pixel at (x, y), counted from the top, of a 24-bit bottom-up BMP;
-    // empty outside the file.
+    // R, G, B of the pixel at (x, y), counted from the top, of a bottom-up BMP of 24 bits
+    // or of 1, 4 or 8 bits with a palette; empty outside the file.
     std::vector<int> pixel_at(const std::string& relative, int x, int y) const {
         const std::vector<std::uint8_t> bytes = bytes_of(relative);
-        if (bytes.size() < 54 || get_le(bytes, 28, 2) != 24) return {};
+        if (bytes.size() < 54) return {};
+        const auto bits = static_cast<int>(get_le(bytes, 28, 2));
+        if (bits != 24 && bits != 8 && bits != 4 && bits != 1) return {};
         const auto width = static_cast<int>(get_le(bytes, 18, 4));
         const auto height = static_cast<int>(get_le(bytes, 22, 4));
         if (x < 0 || y < 0 || x >= width || y >= height) return {};
-        const std::size_t row = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
-        const std::size_t at = get_le(bytes, 10, 4) + row * static_cast<std::size_t>(height - 1 - y) + 3 * static_cast<std::size_t>(x);
+        const std::size_t row = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
+        const std::size_t line = get_le(bytes, 10, 4) + row * static_cast<std::size_t>(height - 1 - y);
+        std::size_t at = line + 3 * static_cast<std::size_t>(x);
+        if (bits != 24) {
+            const std::size_t bit = static_cast<std::size_t>(x) * bits;
+            if (line + bit / 8 >= bytes.size()) return {};
+            const int index = (bytes[line + bit / 8] >> (8 - bits - bit % 8)) & ((1 << bits) - 1);
+            at = 14 + get_le(bytes, 14, 4) + 4 * static_cast<std::size_t>(index);  // palette entry B, G, R
+        }
         if (at + 3 > bytes.size()) return {};
         return {bytes[at + 2], bytes[at + 1], bytes[at]};
     }

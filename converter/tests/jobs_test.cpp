@@ -51,6 +51,49 @@ TEST_F(ConverterUnite, LeavesOutWhatFailsAndRemovesWhatWasUnited) {
     EXPECT_EQ(files_in("out"), (std::vector<std::string>{"all(1).bmp", "all.bmp"}));
 }
 
+// A BMP file holds one picture: with -remsrc only the sources all of whose pages are in
+// it go; the others stay, named with the pages left out.
+TEST_F(ConverterUnite, RemoveSourcesKeepsThoseWhosePagesWereNotWritten) {
+    struct Case {
+        const char* name;
+        bool paged_first;  // a.png of three pages before b.bmp and c.bmp
+        std::vector<std::string> kept;
+        const char* pages_left_out;
+    };
+    for (const Case& c : {Case{"three pictures", false, {"b.bmp", "c.bmp"}, "pages 2 to 3 were not written (from b.bmp, c.bmp)"},
+                          Case{"three pages first", true, {"a.png", "b.bmp", "c.bmp"}, "pages 2 to 5 were not written (from a.png, b.bmp, c.bmp)"}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(drive_ / "in");
+        if (c.paged_first) write_pages("in/a.png", 3);
+        else write_bmp("in/a.bmp", Picture{4, 3, 255, 0, 0});
+        write_bmp("in/b.bmp", Picture{5, 2, 0, 255, 0});
+        write_bmp("in/c.bmp", Picture{6, 1, 0, 0, 255});
+        const RunResult run = paged_picmill({"s=c:\\in\\*.*", "d=c:\\out", "-ov", "-unite:all", "-remsrc"});
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_EQ(files_in("in"), c.kept);
+        const std::string out = (drive_ / "out/all.bmp").string();
+        EXPECT_NE(run.errors.find("picmill: " + out + ": a BMP file holds one picture: page 1 of "), std::string::npos)
+            << run.errors;
+        EXPECT_NE(run.errors.find(c.pages_left_out), std::string::npos) << run.errors;
+        for (const std::string& kept : c.kept) {
+            const std::string line = "picmill: " + (drive_ / "in" / kept).string() + ": kept: not all of its pages are in all.bmp\n";
+            EXPECT_NE(run.errors.find(line), std::string::npos) << run.errors;
+        }
+    }
+}
+
+// Nothing is deleted when the destination cannot take the file.
+TEST_F(ConverterUnite, UnwritableDestinationRemovesNoSource) {
+    write_bmp("in/a.bmp");
+    fs::create_directories(drive_ / "out");
+    fs::permissions(drive_ / "out", fs::perms::owner_read | fs::perms::owner_exec);
+    const RunResult run = picmill({"s=c:\\in\\*.bmp", "d=c:\\out", "-unite:all", "-remsrc"});
+    fs::permissions(drive_ / "out", fs::perms::owner_all);
+    EXPECT_NE(run.output.find("Cannot create folder"), std::string::npos) << run.output;
+    EXPECT_EQ(files_in("in"), std::vector<std::string>{"a.bmp"});
+    EXPECT_TRUE(files_in("out").empty());
+}
+
 TEST_F(ConverterUnite, PagesOfASourceAreUnited) {
     write_pages("in/a.png", 3);
     ASSERT_EQ(paged_picmill({"s=c:\\in\\*.*", "d=c:\\out", "-unite:pages"}).exit_code, 0);
@@ -180,6 +223,128 @@ TEST_F(ConverterCollage, RemoveSourcesAfterEveryCollageWasWritten) {
     ASSERT_EQ(collage("-collage(2;1;0;0;0)", {"-remsrc"}).exit_code, 0);
     EXPECT_EQ(files_in("out"), (std::vector<std::string>{"collage(1).bmp", "collage.bmp"}));
     EXPECT_FALSE(exists("in/a.bmp") || exists("in/b.bmp") || exists("in/c.bmp"));
+}
+
+// Palette pictures of 1, 4 and 8 bits whose palette entry 0 is not black: with
+// -bcm(0;0;0) every pixel around them is black. Sizes 4 x 6, 6 x 3 and 5 x 5 with gaps of
+// 2 make cells 8 wide and a row 8 high; the pictures stand at (2, 1), (9, 2) and (17, 1).
+TEST_F(ConverterCollage, GrownAreasOfPalettePicturesTakeTheBackground) {
+    const std::vector<int> crimson{220, 20, 60};
+    IndexedPicture one{4, 6, 1, {crimson, {250, 240, 0}}, {}};
+    IndexedPicture four{6, 3, 4, {crimson}, {}};
+    for (int i = 1; i < 16; ++i) four.palette.push_back({i * 16, 255 - i * 8, i * 4});
+    IndexedPicture eight{5, 5, 8, {}, {}};
+    for (int i = 0; i < 256; ++i) eight.palette.push_back({255 - i, i / 2, 100});
+    for (IndexedPicture* picture : {&one, &four, &eight}) {
+        const int colours = static_cast<int>(picture->palette.size());
+        for (int i = 0; i < picture->width * picture->height; ++i) picture->indices.push_back((i * 7 + 1) % colours);
+    }
+    write_bytes("in/a.bmp", indexed_bmp_file(one));
+    write_bytes("in/b.bmp", indexed_bmp_file(four));
+    write_bytes("in/c.bmp", indexed_bmp_file(eight));
+    const RunResult run = picmill({"s=c:\\in\\*.bmp", "d=c:\\out", "-bcm(0;0;0)", "-collage(3;1;0;2;2)"});
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    ASSERT_EQ(size_of("out/collage.bmp"), std::make_pair(24, 8));
+    EXPECT_EQ(bits_of("out/collage.bmp"), 24);  // the colours of three palettes
+    struct Placed {
+        const IndexedPicture& picture;
+        int x, y;
+    };
+    const Placed placed[] = {{one, 2, 1}, {four, 9, 2}, {eight, 17, 1}};
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 24; ++x) {
+            Colour expected = kBlack;
+            for (const Placed& p : placed) {
+                if (x >= p.x && x < p.x + p.picture.width && y >= p.y && y < p.y + p.picture.height)
+                    expected = p.picture.colour_at(x - p.x, y - p.y);
+            }
+            EXPECT_EQ(pixel_at("out/collage.bmp", x, y), expected) << x << ", " << y;
+        }
+    }
+}
+
+// A collage of black-and-white pictures on black stays at 1 bit, its pixels exact.
+TEST_F(ConverterCollage, BlackAndWhitePicturesStayAtOneBit) {
+    IndexedPicture picture{3, 2, 1, {{0, 0, 0}, {255, 255, 255}}, {1, 0, 1, 0, 1, 1}};
+    write_bytes("in/a.bmp", indexed_bmp_file(picture));
+    write_bytes("in/b.bmp", indexed_bmp_file(picture));
+    ASSERT_EQ(collage("-collage(2;1;0;1;0)").exit_code, 0);
+    EXPECT_EQ(bits_of("out/collage.bmp"), 1);
+    ASSERT_EQ(size_of("out/collage.bmp"), std::make_pair(8, 2));
+    for (int x = 0; x < 8; ++x) {
+        for (int y = 0; y < 2; ++y) {
+            const int column = x % 4;
+            const Colour expected = column == 3 ? kBlack : picture.colour_at(column, y);
+            EXPECT_EQ(pixel_at("out/collage.bmp", x, y), expected) << x << ", " << y;
+        }
+    }
+}
+
+// The first file, a PBM, does not make the photos black and white: the collage is written
+// at 24 bits and the photos' pixels come back as they were.
+TEST_F(ConverterCollage, APortableBitmapFirstKeepsThePhotosColours) {
+    write_bytes("in/a.pbm", {'P', '1', '\n', '2', ' ', '2', '\n', '1', ' ', '0', '\n', '0', ' ', '1', '\n'});
+    const auto photo_pixel = [](int x, int y, int n) { return Colour{30 + 50 * x + n, 200 - 40 * y, 90 + 30 * x * y}; };
+    for (int n = 1; n <= 2; ++n) {
+        std::vector<std::uint8_t> bytes = bmp_file(Picture{3, 3}, 24);
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                const Colour c = photo_pixel(x, y, n);
+                const std::size_t at = 54 + static_cast<std::size_t>(2 - y) * 12 + 3 * x;
+                bytes[at] = static_cast<std::uint8_t>(c[2]);
+                bytes[at + 1] = static_cast<std::uint8_t>(c[1]);
+                bytes[at + 2] = static_cast<std::uint8_t>(c[0]);
+            }
+        }
+        write_bytes("in/photo" + std::to_string(n) + ".bmp", bytes);
+    }
+    const RunResult run = picmill({"s=c:\\in\\*.*", "d=c:\\out", "-collage(3;1;0;0;0)"});
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(bits_of("out/collage.bmp"), 24);
+    // Cells 3 wide: the PBM at (0, 0), the photos at (3, 0) and (6, 0).
+    EXPECT_EQ(pixel_at("out/collage.bmp", 0, 0), kBlack);
+    EXPECT_EQ(pixel_at("out/collage.bmp", 1, 0), (Colour{255, 255, 255}));
+    for (int n = 1; n <= 2; ++n) {
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 3; ++x) EXPECT_EQ(pixel_at("out/collage.bmp", 3 * n + x, y), photo_pixel(x, y, n));
+        }
+    }
+}
+
+// Files made in the order e, d, c, a, b are taken by name: the collage holds them a to e,
+// and a plain batch converts them a to e.
+TEST_F(ConverterCollage, FolderGivesItsFilesByName) {
+    for (const std::size_t i : {4u, 3u, 2u, 0u, 1u}) {
+        write_bmp("in/" + std::string(1, static_cast<char>('a' + i)) + ".bmp",
+                  Picture{2, 2, colour(i)[0], colour(i)[1], colour(i)[2]});
+    }
+    const RunResult run = picmill({"s=c:\\in\\*.bmp", "d=c:\\out", "-collage(5;1;0;0;0)"});
+    ASSERT_EQ(run.exit_code, 0);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(pixel_at("out/collage.bmp", 2 * static_cast<int>(i), 0), expected(i)) << i;
+    std::vector<std::string> loaded;
+    static const std::regex file_start("\n ([a-e]\\.bmp)");
+    for (auto it = std::sregex_iterator(run.output.begin(), run.output.end(), file_start); it != std::sregex_iterator(); ++it)
+        loaded.push_back((*it)[1]);
+    EXPECT_EQ(loaded, (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"}));
+
+    const RunResult batch = picmill({"s=c:\\in\\*.bmp", "d=c:\\plain"});
+    ASSERT_EQ(batch.exit_code, 0);
+    std::vector<std::string> names;
+    for (auto it = std::sregex_iterator(batch.output.begin(), batch.output.end(), file_start); it != std::sregex_iterator(); ++it)
+        names.push_back((*it)[1]);
+    EXPECT_EQ(names, (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp"}));
+}
+
+// Without -sep only the first page of a file goes on a collage: -remsrc keeps that file.
+TEST_F(ConverterCollage, RemoveSourcesKeepsAFileWithPagesLeftOff) {
+    write_pages("in/a.png", 3);
+    write_bmp("in/b.bmp");
+    const RunResult run = paged_picmill({"s=c:\\in\\*.*", "d=c:\\out", "-collage(2;1;0;0;0)", "-remsrc"});
+    ASSERT_EQ(run.exit_code, 0);
+    EXPECT_EQ(files_in("in"), std::vector<std::string>{"a.png"});
+    EXPECT_NE(run.errors.find((drive_ / "in/a.png").string() + ": kept: only its first page is on a collage"),
+              std::string::npos)
+        << run.errors;
 }
 
 }  // namespace
