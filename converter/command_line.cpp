@@ -42,8 +42,12 @@ struct Option {
     const char* name;
     Rewrite rewrite;
     OptionHandler handle;
-    bool whole = false;  // the argument must be the name itself
+    bool whole = false;     // the argument must be the name itself
+    bool numbered = false;  // its numbers each mean something the help must list
 };
+
+constexpr bool kPrefix = false;
+constexpr bool kNumbered = true;
 
 // ---- reading values ------------------------------------------------------------------
 
@@ -364,7 +368,7 @@ const Option kOptions[] = {
     {"df=", Rewrite::None, set_dest_file},
     {"-d=", Rewrite::None, set_dest_folder},
     {"-df=", Rewrite::None, set_dest_file},
-    {"-cd", Rewrite::None, set_depth},
+    {"-cd", Rewrite::None, set_depth, kPrefix, kNumbered},
     {"-w", Rewrite::DecimalNoEquals, set_width},
     {"-h", Rewrite::None, ask_for_help, true},  // "-h" alone; "-help" is the height option
     {"-h", Rewrite::DecimalNoEquals, set_height},
@@ -382,8 +386,8 @@ const Option kOptions[] = {
     {"--help", Rewrite::None, ask_for_help, true},
     {"\\?", Rewrite::None, ask_for_help, true},  // "/?", after "/" became "\"
     {"-log", Rewrite::None, [](ParseState& s, const Argument&) { s.batch.log = 1; }},
-    {"-sm", Rewrite::None, set_smooth},
-    {"-quantize", Rewrite::None, set_quantize},
+    {"-sm", Rewrite::None, set_smooth, kPrefix, kNumbered},
+    {"-quantize", Rewrite::None, set_quantize, kPrefix, kNumbered},
     {"-dither", Rewrite::None, [](ParseState& s, const Argument&) { s.save.ditherFlag = 1; }},
     {"-dpiver", Rewrite::Decimal, set_dpi_vertical},
     {"-dpihor", Rewrite::Decimal, set_dpi_horizontal},
@@ -391,13 +395,13 @@ const Option kOptions[] = {
     {"-bch", Rewrite::NumberList, set_back_colour_hex},
     {"-bc", Rewrite::NumberList, set_back_colour},
     {"-unite:", Rewrite::None, set_unite},
-    {"-filter", Rewrite::NumberList, add_filter},
-    {"-coleff(", Rewrite::NumberList, add_colour_effect},
-    {"-mirror(", Rewrite::NumberList, add_mirror},
-    {"-scust", Rewrite::None, set_size_condition},
+    {"-filter", Rewrite::NumberList, add_filter, kPrefix, kNumbered},
+    {"-coleff(", Rewrite::NumberList, add_colour_effect, kPrefix, kNumbered},
+    {"-mirror(", Rewrite::NumberList, add_mirror, kPrefix, kNumbered},
+    {"-scust", Rewrite::None, set_size_condition, kPrefix, kNumbered},
     {"-nodlg", Rewrite::None, [](ParseState& s, const Argument&) { s.batch.confirm = 0; }},
-    {"-collage(", Rewrite::NumberList, set_collage},
-    {"-palfile", Rewrite::None, add_palette_file},
+    {"-collage(", Rewrite::NumberList, set_collage, kPrefix, kNumbered},
+    {"-palfile", Rewrite::None, add_palette_file, kPrefix, kNumbered},
     {"-totranspm(", Rewrite::NumberList,
      [](ParseState& s, const Argument& a) { add_colour_triple_step(s, a.value, StepKind::ToTransparent); }},
     {"-totransph", Rewrite::NumberList,
@@ -451,6 +455,14 @@ void apply_rewrite(Rewrite rewrite, std::string& lower) {
 std::vector<std::string_view> option_names() {
     std::vector<std::string_view> names;
     for (const Option& option : kOptions) names.emplace_back(option.name);
+    return names;
+}
+
+std::vector<std::string_view> numbered_option_names() {
+    std::vector<std::string_view> names;
+    for (const Option& option : kOptions) {
+        if (option.numbered) names.emplace_back(option.name);
+    }
     return names;
 }
 

@@ -17,5 +17,8 @@ void parse_command_line(glib::BMPSave& save_options, BATCH_OPTIONS& batch,
 // The names of the options, in the order they are matched.
 std::vector<std::string_view> option_names();
 
+// The options whose numbers each mean something of their own (-filter, -coleff(, -cd, ...).
+std::vector<std::string_view> numbered_option_names();
+
 // A destination folder as the options give it: one trailing "\" dropped, "x:" made "x:\".
 gen::string normalise_dest_folder(std::string_view folder);

@@ -1,6 +1,8 @@
 #include "converter/failure_reasons.h"
 
+#include "colour/palette_file.h"
 #include "converter/messages.h"
+#include "converter/text_and_files.h"
 #include "host/host.h"
 
 namespace {
@@ -61,4 +63,16 @@ std::string empty_search_reason(std::string_view folder, std::string_view patter
     if (!host::folder_exists(folder)) return "folder does not exist";
     if (!host::is_readable(folder)) return "folder cannot be read";
     return "no file matches " + std::string(pattern);
+}
+
+std::string palette_file_problem(std::string_view path) {
+    const std::string problem = host::read_problem(path);
+    if (!problem.empty()) return "palette file missing or unreadable: " + problem;
+    glib::RGB32 entries[256];
+    int count = 0;
+    if (glib::ReadPaletteFile(std::string(path).c_str(), entries, count)) return {};
+    if (const FileHandle file = open_host_file(path, "rb"); file && host::file_length(file.get()) == 0) {
+        return "palette file is empty";
+    }
+    return "not a palette file: an .act file holds 768 bytes, any other a RIFF palette of 1 to 256 colours";
 }

@@ -20,3 +20,7 @@ std::string folder_failure_reason(std::string_view folder);
 
 // Why a source mask found nothing: its folder is missing, or holds no matching file.
 std::string empty_search_reason(std::string_view folder, std::string_view pattern);
+
+// Why a palette file of -palfile cannot be used: missing or unreadable (with the
+// system's reason), empty, or not a palette of either kind; empty when it reads.
+std::string palette_file_problem(std::string_view path);

@@ -41,6 +41,17 @@ void explain_empty_search(MessageWriter& writer, const BATCH_OPTIONS& batch, con
     }
 }
 
+// A palette step whose file cannot be used leaves every picture as it is; said once, up
+// front.
+void explain_unusable_palette_files(MessageWriter& writer, const BATCH_OPTIONS& batch) {
+    for (const TASK* task : batch.tasks) {
+        if (task->kind != StepKind::PaletteFile) continue;
+        const char* path = static_cast<const PaletteFileParams*>(task->params)->path;
+        const std::string problem = palette_file_problem(path);
+        if (!problem.empty()) writer.explain(path, problem + "; the pictures keep their own colours");
+    }
+}
+
 }  // namespace
 
 int run_picmill(int argc, const char* const* argv) {
@@ -62,6 +73,7 @@ int run_picmill(int argc, const char* const* argv) {
         return finish(0, start_ms);
     }
 
+    explain_unusable_palette_files(writer, batch);
     const gen::array_ptr<gen::string> masks = build_masks(batch);
     gen::array_ptr<SRC_TABLE> sources = build_source_table(masks, batch);
     int total = 0;

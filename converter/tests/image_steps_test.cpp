@@ -6,7 +6,9 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <set>
 
+#include "converter/help.h"
 #include "converter/tests/converter_program.h"
 
 namespace {
@@ -156,6 +158,90 @@ TEST_F(ConverterProgram, NoTransparencyMakesEveryPixelOpaque) {
     // red 200: 132, 177, 227. Alpha 255: unchanged.
     EXPECT_EQ(std::vector<int>(opaque.begin() + at, opaque.begin() + at + 12),
               (std::vector<int>{255, 255, 255, 255, 132, 177, 227, 255, 10, 100, 200, 255}));
+}
+
+// A picture whose pixels follow no slope, every channel within 20..220: a filter or an
+// effect that does anything changes some of it.
+std::vector<std::uint8_t> speckled_file() {
+    std::vector<std::uint8_t> bytes = bmp_file(Picture{kWidth, kHeight}, 24);
+    const std::size_t row = ((kWidth * 24 + 31) / 32) * 4;
+    std::uint32_t state = 12345;
+    for (std::size_t y = 0; y < kHeight; ++y) {
+        for (std::size_t at = 54 + y * row; at < 54 + y * row + 3 * kWidth; ++at) {  // the padding stays 0
+            state = state * 1103515245u + 12345u;
+            bytes[at] = static_cast<std::uint8_t>(20 + (state >> 16) % 201);
+        }
+    }
+    return bytes;
+}
+
+// The numbers the help lists for -filter and -coleff( are exactly those that change the
+// picture: the help says what the program does.
+TEST_F(ConverterProgram, TheListedFiltersAndEffectsAreThoseThatChangeThePicture) {
+    const std::vector<std::uint8_t> source = speckled_file();
+    write_bytes("in/a.bmp", source);
+    const auto pixels_changed = [&](const std::string& option) {
+        const RunResult run = picmill({"s=c:\\in\\a.bmp", "d=c:\\out", "-ov", option});
+        EXPECT_EQ(run.exit_code, 0) << option;
+        const std::vector<std::uint8_t> written = bytes_of("out/a.bmp");
+        EXPECT_EQ(written.size(), source.size()) << option;
+        return !std::equal(source.begin() + 54, source.end(), written.begin() + 54, written.end());
+    };
+    struct Listed {
+        const char* option;
+        const char* closing;  // the values after the number
+    };
+    for (const Listed& listed : {Listed{"-filter", ""}, Listed{"-coleff(", ";40;30;20)"}}) {
+        std::set<int> numbers;
+        for (const ValueHelp& value : value_help(listed.option)) numbers.insert(std::stoi(value.value));
+        EXPECT_FALSE(numbers.empty()) << listed.option;
+        for (int number = -2; number <= 9; ++number) {
+            const std::string option = listed.option + std::to_string(number) + listed.closing;
+            EXPECT_EQ(pixels_changed(option), numbers.contains(number)) << option;
+        }
+    }
+}
+
+// Every depth code the help lists writes a file.
+TEST_F(ConverterProgram, EveryListedDepthIsWritten) {
+    write_bytes("in/a.bmp", speckled_file());
+    for (const ValueHelp& value : value_help("-cd")) {
+        const RunResult run = picmill({"s=c:\\in\\a.bmp", "d=c:\\out", "-ov", std::string("-cd") + value.value});
+        EXPECT_NE(run.output.find("..Ready"), std::string::npos) << value.value << run.output << run.errors;
+        const int bits = std::stoi(value.value);
+        EXPECT_EQ(bits_of("out/a.bmp"), bits == 0 ? 24 : bits == 16565 ? 16 : bits) << value.value;
+    }
+}
+
+// A palette file that cannot be used is named with the reason on standard error; the step
+// leaves the picture as it was and the run goes on.
+TEST_F(ConverterProgram, UnusablePaletteFileIsNamedAndThePictureKept) {
+    write_bytes("in/a.bmp", source_file());
+    write_bytes("pal/empty.act", {});
+    write_bytes("pal/short.act", std::vector<std::uint8_t>(700, 9));
+    write_bytes("pal/text.pal", std::vector<std::uint8_t>(100, 'x'));
+    fs::create_directories(drive_ / "pal/folder.act");
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"missing.act", "palette file missing or unreadable: No such file or directory"},
+                          Case{"folder.act", "palette file missing or unreadable: Is a directory"},
+                          Case{"empty.act", "palette file is empty"},
+                          Case{"short.act", "not a palette file: an .act file holds 768 bytes"},
+                          Case{"text.pal", "not a palette file"}}) {
+        const RunResult run = picmill({"s=c:\\in\\a.bmp", "d=c:\\out", "-ov", std::string("-palfile1=c:\\pal\\") + c.name});
+        EXPECT_EQ(run.exit_code, 0) << c.name;
+        const std::string named = "picmill: " + (drive_ / "pal" / c.name).string() + ": " + c.reason;
+        EXPECT_NE(run.errors.find(named), std::string::npos) << run.errors;
+        EXPECT_NE(run.errors.find("; the pictures keep their own colours\n"), std::string::npos) << run.errors;
+        EXPECT_NE(run.output.find("..Ready"), std::string::npos) << run.output;
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{5, 3}, std::pair{2, 1}}) {
+            const Rgb expected = source_pixel(x, y);
+            EXPECT_EQ(pixel_at("out/a.bmp", x, y), (std::vector<int>{expected.r, expected.g, expected.b})) << c.name;
+        }
+    }
+    EXPECT_EQ(files_in("pal"), (std::vector<std::string>{"empty.act", "short.act", "text.pal"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -112,11 +113,8 @@ TEST(ConverterHelp, NamesTheSupportAddressAndSigns) {
                                   "The Tallowmere Software team\n" + options_text());
 }
 
-// The help and the manual page list every option the command line knows; "/?" is how the
-// user types the "\?" the argument rules make of it.
-TEST(ConverterHelp, ListsEveryOptionOfTheCommandLine) {
-    const std::string help = options_text();
-    // The manual page with troff's escapes for "-" and "\" undone.
+// The manual page with troff's escapes for "-" and "\\" undone.
+std::string manual_text() {
     std::string manual;
     const std::string page = manual_page();
     for (std::size_t i = 0; i < page.size(); ++i) {
@@ -127,12 +125,62 @@ TEST(ConverterHelp, ListsEveryOptionOfTheCommandLine) {
             manual += page[i];
         }
     }
+    return manual;
+}
+
+// The help and the manual page list every option the command line knows; "/?" is how the
+// user types the "\\?" the argument rules make of it.
+TEST(ConverterHelp, ListsEveryOptionOfTheCommandLine) {
+    const std::string help = options_text();
+    const std::string manual = manual_text();
     for (const std::string_view name : option_names()) {
         const std::string typed = name == "\\?" ? "/?" : std::string(name);
         EXPECT_NE(help.find(typed), std::string::npos) << typed;
         EXPECT_NE(manual.find(typed), std::string::npos) << typed;
     }
     EXPECT_NE(help.find("-ov -cd16565 -w128 -h128 -nodlg"), std::string::npos);
+}
+
+// The text with every run of spaces and line ends made one space.
+std::string single_spaced(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const bool space = c == ' ' || c == '\n';
+        if (!space) out += c;
+        else if (!out.empty() && out.back() != ' ') out += ' ';
+    }
+    return out;
+}
+
+// Every option whose numbers each mean something lists every value with what it does,
+// in the help and as a tagged paragraph of the manual page; an option of that kind added
+// to the command line without its values fails here.
+TEST(ConverterHelp, ListsWhatEveryNumberOfAnOptionDoes) {
+    const std::string help = single_spaced(options_text());
+    const std::string manual = manual_text();
+    const std::vector<std::string_view> numbered = numbered_option_names();
+    EXPECT_FALSE(numbered.empty());
+    for (const std::string_view name : numbered) {
+        const std::span<const ValueHelp> values = value_help(name);
+        EXPECT_FALSE(values.empty()) << name;
+        for (const ValueHelp& value : values) {
+            EXPECT_NE(help.find(" " + single_spaced(value.value) + " " + single_spaced(value.meaning) + " "),
+                      std::string::npos)
+                << name << " " << value.value;
+            EXPECT_NE(manual.find(".B " + std::string(value.value) + "\n" + value.meaning + "\n"), std::string::npos)
+                << name << " " << value.value;
+        }
+    }
+    EXPECT_TRUE(value_help("-ov").empty());
+}
+
+// Help lines end before column 100, so that a terminal shows them whole.
+TEST(ConverterHelp, LinesFitATerminal) {
+    std::istringstream lines(options_text());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("picmill 's=") != std::string::npos) continue;  // the example, one command
+        EXPECT_LE(line.size(), 100u) << line;
+    }
 }
 
 TEST(ConverterImageReport, FormatsTheInformationRecord) {
