@@ -41,25 +41,33 @@ inline std::uint32_t get_le(const std::vector<std::uint8_t>& bytes, std::size_t 
     return value;
 }
 
-// An uncompressed BMP of 24 bits, or of 8 bits with a palette of 256 colours.
-inline std::vector<std::uint8_t> bmp_file(const Picture& picture, int bits) {
-    const std::uint32_t palette_bytes = bits == 8 ? 1024 : 0;
-    const std::uint32_t row = ((picture.width * bits + 31) / 32) * 4;
-    const std::uint32_t offset = 54 + palette_bytes;
-    std::vector<std::uint8_t> bytes(offset + row * picture.height, 0);
+// The headers of an uncompressed BMP with room for its palette and its zeroed rows; the
+// palette follows at byte 54, the rows at the returned file's offset (bytes 10-13).
+inline std::vector<std::uint8_t> bmp_headers(int width, int height, int bits, std::uint32_t colours) {
+    const std::uint32_t row = ((width * bits + 31) / 32) * 4;
+    const std::uint32_t offset = 54 + 4 * colours;
+    std::vector<std::uint8_t> bytes(offset + row * height, 0);
     bytes[0] = 'B';
     bytes[1] = 'M';
     put_le(bytes, 2, static_cast<std::uint32_t>(bytes.size()), 4);
     put_le(bytes, 10, offset, 4);
     put_le(bytes, 14, 40, 4);
-    put_le(bytes, 18, picture.width, 4);
-    put_le(bytes, 22, picture.height, 4);
+    put_le(bytes, 18, width, 4);
+    put_le(bytes, 22, height, 4);
     put_le(bytes, 26, 1, 2);
     put_le(bytes, 28, bits, 2);
     put_le(bytes, 38, 2835, 4);
     put_le(bytes, 42, 2835, 4);
+    put_le(bytes, 46, colours, 4);
+    return bytes;
+}
+
+// An uncompressed BMP of 24 bits, or of 8 bits with a palette of 256 colours.
+inline std::vector<std::uint8_t> bmp_file(const Picture& picture, int bits) {
+    const std::uint32_t row = ((picture.width * bits + 31) / 32) * 4;
+    const std::uint32_t offset = bits == 8 ? 54 + 1024 : 54;
+    std::vector<std::uint8_t> bytes = bmp_headers(picture.width, picture.height, bits, bits == 8 ? 256 : 0);
     if (bits == 8) {
-        put_le(bytes, 46, 256, 4);
         for (int i = 0; i < 256; ++i) {
             bytes[54 + i * 4] = static_cast<std::uint8_t>(i);  // blue ramp: not grey
             bytes[54 + i * 4 + 2] = static_cast<std::uint8_t>(255 - i);
@@ -101,17 +109,7 @@ inline std::vector<std::uint8_t> indexed_bmp_file(const IndexedPicture& picture)
     const auto colours = static_cast<std::uint32_t>(picture.palette.size());
     const std::uint32_t row = ((picture.width * picture.bits + 31) / 32) * 4;
     const std::uint32_t offset = 54 + 4 * colours;
-    std::vector<std::uint8_t> bytes(offset + row * picture.height, 0);
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put_le(bytes, 2, static_cast<std::uint32_t>(bytes.size()), 4);
-    put_le(bytes, 10, offset, 4);
-    put_le(bytes, 14, 40, 4);
-    put_le(bytes, 18, picture.width, 4);
-    put_le(bytes, 22, picture.height, 4);
-    put_le(bytes, 26, 1, 2);
-    put_le(bytes, 28, picture.bits, 2);
-    put_le(bytes, 46, colours, 4);
+    std::vector<std::uint8_t> bytes = bmp_headers(picture.width, picture.height, picture.bits, colours);
     for (std::uint32_t i = 0; i < colours; ++i) {
         for (int c = 0; c < 3; ++c) bytes[54 + 4 * i + c] = static_cast<std::uint8_t>(picture.palette[i][2 - c]);
     }
