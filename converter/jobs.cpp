@@ -108,8 +108,7 @@ std::uint32_t collage_depth(const glib::Slide& slide) {
     return static_cast<std::uint32_t>(depth);
 }
 
-CollageResult write_one_collage(BatchRun& run, glib::Slide* slide, glib::Film& film) {
-    std::unique_ptr<glib::Slide> owned(slide);
+CollageResult write_one_collage(BatchRun& run, std::unique_ptr<glib::Slide> owned, glib::Film& film) {
     if (owned == nullptr || owned->LayerCount() == 0) return CollageResult::kEmpty;
     if (run.requested.bits == 0) run.save.bitsPerPixel = collage_depth(*owned);
     lay_out_collage(*owned, run.batch);
@@ -135,12 +134,85 @@ CollageResult write_one_collage(BatchRun& run, glib::Slide* slide, glib::Film& f
     return written ? CollageResult::kWritten : CollageResult::kFailed;
 }
 
-// The copy of the first layer of a page, for a collage slide; null for a page without.
-glib::Layer* first_layer_copy(const glib::Film& pages, int page, glib::Slide& collage) {
-    const glib::Slide* slide = pages.GetSlide(page);
-    if (slide == nullptr || slide->LayerCount() == 0) return nullptr;
-    return slide->LayerAt(0)->Clone(&collage);
-}
+// The pages the collages take, file by file in the batch's order: each file loaded once
+// into a film of its own and its steps run; without -sep only its first page is taken.
+class CollagePages {
+  public:
+    CollagePages(BatchRun& run, glib::Film& film) : run_(run), pages_(nullptr, true) {
+        glib::ProgressCallback callback = nullptr;
+        void* user_data = nullptr;
+        film.GetProgress(&callback, &user_data);
+        pages_.SetProgress(callback, user_data);
+        pages_.SetBackground(colour_value(run.batch.back_colour), 0, -1);
+    }
+
+    // Loads the file in place of the one before, said as the batch says it; false (and no
+    // pages) when it cannot be loaded.
+    bool load(const gen::string& source) {
+        pages_.Clear();
+        run_.writer.report(kMessageFileStart, file_name_of(source.view()));
+        if (!load_source(run_, pages_, source, false)) return false;
+        print_image_report(run_.writer, source.view(), kMessageLoaded, run_.batch.image_info != 0);
+        run_tasks(run_, pages_);
+        return true;
+    }
+
+    // The pages of the file that go on collages.
+    int count() const {
+        return run_.batch.separate_pages ? pages_.GetSlideCount() : std::min(1, pages_.GetSlideCount());
+    }
+
+    // Whether the file loaded has pages that go on no collage.
+    bool pages_left_out() const { return pages_.GetSlideCount() > count(); }
+
+    // A copy of the first layer of a page, for the collage slide; null for a page without.
+    std::unique_ptr<glib::Layer> layer_copy(int page, glib::Slide& collage) const {
+        const glib::Slide* slide = pages_.GetSlide(page);
+        if (slide == nullptr || slide->LayerCount() == 0) return nullptr;
+        return std::unique_ptr<glib::Layer>(slide->LayerAt(0)->Clone(&collage));
+    }
+
+    // The film the files are queried through.
+    glib::Film& film() { return pages_; }
+
+  private:
+    BatchRun& run_;
+    glib::Film pages_;
+};
+
+// Fills collages cell by cell, row by row, and writes each as soon as its cells are full.
+class CollagePacker {
+  public:
+    CollagePacker(BatchRun& run, glib::Film& film, long long cells)
+        : run_(run), film_(film), cells_(cells), background_(colour_value(run.batch.back_colour)) {}
+
+    // Puts a copy of the page into the next free cell.
+    void place(const CollagePages& pages, int page) {
+        if (collage_ == nullptr) collage_ = std::make_unique<glib::Slide>(background_);
+        std::unique_ptr<glib::Layer> layer = pages.layer_copy(page, *collage_);
+        if (layer != nullptr && collage_->AppendLayer(layer.get())) layer.release();
+        if (collage_->LayerCount() >= cells_) finish();
+    }
+
+    // Writes the collage begun, full or not.
+    void finish() {
+        const CollageResult result = write_one_collage(run_, std::move(collage_), film_);
+        any_written_ |= result == CollageResult::kWritten;
+        any_failed_ |= result == CollageResult::kFailed;
+    }
+
+    bool any_written() const { return any_written_; }
+    bool any_failed() const { return any_failed_; }
+
+  private:
+    BatchRun& run_;
+    glib::Film& film_;
+    const long long cells_;
+    const glib::ColourValue background_;
+    std::unique_ptr<glib::Slide> collage_;
+    bool any_written_ = false;
+    bool any_failed_ = false;
+};
 
 // The resolutions the collages are written with, from the first file of a group, where
 // the command line gave none. (Their depth comes from the pictures of each collage.)
@@ -251,93 +323,34 @@ bool collage_files(BatchRun& run, glib::Film& film) {
         delete_matching(folder.view(), "collage*" + std::string(batch.out_ext.view()));
     }
 
-    glib::Film pages(nullptr, true);
-    glib::ProgressCallback callback = nullptr;
-    void* user_data = nullptr;
-    film.GetProgress(&callback, &user_data);
-    pages.SetProgress(callback, user_data);
-    const glib::ColourValue background = colour_value(batch.back_colour);
-    pages.SetBackground(background, 0, -1);
-
-    const auto file_count = static_cast<long long>(batch.files.size());
+    CollagePages pages(run, film);
+    CollagePacker packer(run, film, cells);
     const std::size_t first_result = run.results.written.size();
     std::vector<std::string> placed_whole;    // every page of the file is on a collage
     std::vector<std::string> placed_in_part;  // some pages are not
-    bool any_written = false;
-    bool any_failed = false;
-    const auto note = [&](CollageResult result) {
-        any_written |= result == CollageResult::kWritten;
-        any_failed |= result == CollageResult::kFailed;
-    };
 
-    long long group = cells;
-    int next_page = 0;
-    for (long long start = 0; start < file_count; start += group) {
-        group = std::min(group, file_count - start);
-        std::unique_ptr<glib::Slide> collage;
-        bool pending = false;
-        take_collage_values(run, pages, *batch.files[static_cast<std::uint32_t>(start)]);
-        for (long long k = 0; k < group; ++k) {
-            const gen::string& source = *batch.files[static_cast<std::uint32_t>(start + k)];
-            if (pages.GetSlideCount() == 0) {
-                run.writer.report(kMessageFileStart, file_name_of(source.view()));
-                if (!load_source(run, pages, source, false)) continue;
-                print_image_report(run.writer, source.view(), kMessageLoaded, batch.image_info != 0);
-                run_tasks(run, pages);
-                // Without -sep only a file's first page goes on a collage.
-                const int slides = pages.GetSlideCount();
-                if (slides == 1 || (slides > 1 && batch.separate_pages)) {
-                    placed_whole.emplace_back(source.view());
-                } else if (slides > 1) {
-                    placed_in_part.emplace_back(source.view());
-                }
-            }
-            const int page_count = batch.separate_pages ? pages.GetSlideCount() : std::min(1, pages.GetSlideCount());
-
-            if (batch.collage_per_file != 0) {
-                for (int first = 0; first < page_count; first = static_cast<int>(std::min<long long>(first + cells, page_count))) {
-                    auto* slide = new glib::Slide(background);
-                    for (int page = first; page < std::min<long long>(first + cells, page_count); ++page) {
-                        slide->AppendLayer(first_layer_copy(pages, page, *slide));
-                    }
-                    note(write_one_collage(run, slide, film));
-                }
-                pages.Clear();
-                continue;
-            }
-
-            if (collage == nullptr) collage = std::make_unique<glib::Slide>(background);
-            while (collage->LayerCount() < cells && next_page < page_count) {
-                collage->AppendLayer(first_layer_copy(pages, next_page++, *collage));
-            }
-            if (collage->LayerCount() < cells) {
-                // The next file goes on filling this collage.
-                pending = true;
-                next_page = 0;
-                pages.Clear();
-                continue;
-            }
-            note(write_one_collage(run, collage.release(), film));
-            pending = false;
-            if (next_page < page_count) {
-                --k;  // the same file again for its remaining pages, without loading it anew
-            } else {
-                next_page = 0;
-                pages.Clear();
-            }
+    // The files in groups of as many as a collage has cells; a group's last collage is
+    // written even when cells are left.
+    const auto file_count = static_cast<long long>(batch.files.size());
+    for (long long start = 0; start < file_count; start += cells) {
+        const long long end = std::min(start + cells, file_count);
+        take_collage_values(run, pages.film(), *batch.files[static_cast<std::uint32_t>(start)]);
+        for (long long i = start; i < end; ++i) {
+            const gen::string& source = *batch.files[static_cast<std::uint32_t>(i)];
+            if (!pages.load(source)) continue;
+            if (pages.count() > 0) (pages.pages_left_out() ? placed_in_part : placed_whole).emplace_back(source.view());
+            for (int page = 0; page < pages.count(); ++page) packer.place(pages, page);
+            // With a collage per file, a file's last collage is written with it.
+            if (batch.collage_per_file != 0) packer.finish();
         }
-        if (pending) note(write_one_collage(run, collage.release(), film));
+        packer.finish();
     }
 
-    if (batch.remove_sources && any_written && !any_failed) {
+    if (batch.remove_sources && packer.any_written() && !packer.any_failed()) {
         for (const std::string& source : placed_whole) run.results.note_source(source, first_result);
         for (const std::string& source : placed_in_part) {
             run.writer.explain(source, "kept: only its first page is on a collage (-sep places every page)");
         }
     }
-    return any_written;
-}
-
-bool write_collage(BatchRun& run, glib::Slide* slide, glib::Film& film) {
-    return write_one_collage(run, slide, film) == CollageResult::kWritten;
+    return packer.any_written();
 }

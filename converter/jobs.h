@@ -13,8 +13,3 @@ bool unite_files(BatchRun& run, glib::Film& film);
 // Loads the files one at a time and places their first pages (every page with -sep) in
 // grids of columns x rows; true when at least one collage was written.
 bool collage_files(BatchRun& run, glib::Film& film);
-
-// Places the slide's layers in the grid, hands the slide to the (empty) film and writes
-// it as the next free collage file; the film is cleared afterwards. False when the slide
-// has no layers or the save failed.
-bool write_collage(BatchRun& run, glib::Slide* slide, glib::Film& film);
