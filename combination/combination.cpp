@@ -9,7 +9,6 @@ namespace frontend {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::size_t kLongestPath = 259;
 constexpr std::string_view kForbiddenCharacters = "\\/:*?\"<>|";
 constexpr std::array<std::string_view, 22> kDeviceNames = {
     "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
@@ -66,7 +65,7 @@ std::string in_game_folder(std::string_view file_name) {
 bool is_plain_file_name(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     if (name.back() == '.' || name.back() == ' ') return false;
-    if (host::kGameFolder.size() + name.size() > kLongestPath) return false;
+    if (host::kGameFolder.size() + name.size() > kLongestWindowsPath) return false;
     const bool forbidden_character = std::any_of(name.begin(), name.end(), [](char c) {
         return static_cast<unsigned char>(c) < 32 || kForbiddenCharacters.find(c) != std::string_view::npos;
     });

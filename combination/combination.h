@@ -24,6 +24,7 @@ enum ComboLine {
 using Combination = std::array<std::string, kComboLineCount>;
 
 inline constexpr std::string_view kComboExtension = ".combo";
+inline constexpr std::size_t kLongestWindowsPath = 259;
 inline constexpr std::string_view kSelectionFile = "C:\\tallowmere\\games\\forkorbo.ini";
 
 // The file's bytes: every value followed by CR LF.

@@ -1,14 +1,18 @@
 #include "frontend/form1.h"
 
 #include <QApplication>
+#include <QTimer>
 
+#include "combination/combination.h"
+#include "combination/small_files.h"
 #include "frontend/form2.h"
 #include "frontend/form4.h"
 #include "frontend/form6.h"
 #include "frontend/form_style.h"
 #include "frontend/front_end.h"
-#include "frontend/program_start.h"
+#include "frontend/program_calls.h"
 #include "frontend/user_dialogs.h"
+#include "host/host.h"
 
 namespace frontend {
 namespace {
@@ -73,18 +77,42 @@ Form1::Form1(FrontEnd& front_end) : front_end_(front_end) {
     connect(command("Command9"), &QPushButton::clicked, this,
             [this] { front_end_.show_form(&front_end_.form4()); });
     connect(command("Command1"), &QPushButton::clicked, this, &Form1::exit_program);
+    game_watch_ = new QTimer(this);
+    game_watch_->setInterval(250);
+    connect(game_watch_, &QTimer::timeout, this, &Form1::look_after_games);
 }
 
+// The launcher is looked after, not waited for: the menu stays usable while the game runs.
 void Form1::play_game() {
     if (const std::optional<std::string> refusal = front_end_.selection().play_refusal()) {
         front_end_.dialogs().show_message(this, QString::fromStdString(*refusal));
         return;
     }
     const ProgramCall launcher = launcher_call();
-    if (!start_detached(launcher)) {
+    auto game = std::make_unique<WatchedProgram>();
+    if (!game->start(launcher)) {
         front_end_.dialogs().show_message(
             this, QString::fromStdString("The game could not be started: " + launcher.program + " did not run."));
+        return;
     }
+    games_.push_back(std::move(game));
+    game_watch_->start();
+}
+
+void Form1::look_after_games() {
+    for (auto game = games_.begin(); game != games_.end();) {
+        const std::optional<ProgramEnd> end = (*game)->end();
+        if (!end) {
+            ++game;
+            continue;
+        }
+        game = games_.erase(game);
+        if (end->exit_code != 0) {
+            front_end_.dialogs().show_message(
+                this, QString::fromStdString(launcher_failure_message(end->exit_code, end->errors)));
+        }
+    }
+    if (games_.empty()) game_watch_->stop();
 }
 
 void Form1::use_saved_combination() {
@@ -93,11 +121,16 @@ void Form1::use_saved_combination() {
 }
 
 void Form1::open_instructions() {
-    const ProgramCall viewer = instructions_call(front_end_.settings().viewer);
-    if (!start_detached(viewer)) {
+    const std::string path = in_game_folder("instructions.txt");
+    const std::optional<std::string> text = read_whole_file(path);
+    if (!text) {
         front_end_.dialogs().show_message(
-            this, QString::fromStdString("The instructions could not be opened: " + viewer.program + " did not run."));
+            this, QString::fromStdString("The instructions cannot be shown: " + path + " cannot be read (" +
+                                         host::read_problem(path) + ")."));
+        return;
     }
+    instructions_.show_text(*text);
+    front_end_.show_form(&instructions_);
 }
 
 void Form1::exit_program() {

@@ -6,14 +6,18 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "combination/combination.h"
+#include "combination/small_files.h"
 #include "frontend/form1.h"
 #include "frontend/form_style.h"
 #include "frontend/front_end.h"
 #include "frontend/program_start.h"
 #include "frontend/save_checks.h"
-#include "combination/small_files.h"
+#include "frontend/settings.h"
 #include "frontend/user_dialogs.h"
+#include "host/ascii_case.h"
 #include "host/host.h"
 
 namespace frontend {
@@ -161,6 +165,9 @@ Form2::Form2(FrontEnd& front_end) : front_end_(front_end) {
                                        {8, 470, 408, 48}, this);
     QPushButton* back = command_button("Command10", "Return without saving combo", sans_serif_font(9.75, true),
                                        {424, 8, 281, 40}, this);
+    conversion_watch_ = new QTimer(this);
+    conversion_watch_->setInterval(200);
+    connect(conversion_watch_, &QTimer::timeout, this, &Form2::finish_conversions);
     connect(save, &QPushButton::clicked, this, &Form2::save_combination);
     connect(back, &QPushButton::clicked, this, [this] { front_end_.show_form(&front_end_.form1()); });
 }
@@ -178,26 +185,118 @@ std::string Form2::chosen_file(FileDialog& dialog) {
 
 std::string Form2::text_of(const QLabel* label) const { return label->text().toStdString(); }
 
-// Every failure ends the choice where it happens, without a message; what was done
-// before stays done.
+// A file that cannot be copied or converted is refused with a message and the role keeps
+// what it recorded before; a cancelled dialog only empties the label.
 void Form2::choose_picture(PictureRole role) {
     PictureRow& row = pictures_[static_cast<std::size_t>(role)];
+    const QString earlier_label = row.label->text();
     const std::string chosen_path = chosen_file(row.dialog);
     row.label->setText(QString::fromStdString(chosen_path));
     if (chosen_path.empty()) return;
-    const std::string file_name = file_name_of(chosen_path);
-    if (!hand_over_picture(role, chosen_path, file_name)) return;
-    if (!start_detached(converter_call())) return;
-    const std::optional<std::string> converted = converted_picture_path(file_name);
-    if (!converted) return;
-    row.bmp_path = *converted;
-    pause_for_converter();
-    QPixmap preview;
-    if (!preview.load(QString::fromStdString(host::map_path(row.bmp_path)))) {
-        row.preview->clear();
+    auto conversion = std::make_unique<Conversion>();
+    conversion->role = role;
+    conversion->chosen_path = chosen_path;
+    conversion->files = picture_files(role, file_name_of(chosen_path), names_taken_for(row, chosen_path));
+    conversion->earlier_label = earlier_label;
+    conversion->earlier_bmp_path = row.bmp_path;
+    conversion->earlier_source = row.source;
+    conversion->earlier_files = row.files;
+    std::string problem;
+    if (!hand_over_picture(chosen_path, conversion->files, &problem)) {
+        discard_copies(*conversion);
+        refuse_picture(*conversion, "The picture " + host::map_path(chosen_path) + " cannot be used: " + problem + ".");
         return;
     }
-    row.preview->setPixmap(preview);
+    const ProgramCall converter = converter_call(conversion->files.hand_over);
+    if (!conversion->converter.start(converter)) {
+        discard_copies(*conversion);
+        refuse_picture(*conversion, "The picture " + host::map_path(chosen_path) +
+                                        " cannot be converted: the converter " + converter.program +
+                                        " cannot be started.");
+        return;
+    }
+    row.bmp_path = conversion->files.converted;
+    row.source = chosen_path;
+    row.files = conversion->files;
+    const Conversion* own = conversion.get();
+    conversions_.push_back(std::move(conversion));
+    pause_for_converter();
+    finish_conversions();
+    const bool still_converting = std::any_of(conversions_.begin(), conversions_.end(),
+                                              [own](const auto& pending) { return pending.get() == own; });
+    if (still_converting) {
+        row.preview->clear();
+        conversion_watch_->start();
+    }
+}
+
+NameTaken Form2::names_taken_for(const PictureRow& row, const std::string& chosen_path) const {
+    std::vector<std::string> reusable;
+    if (row.source == chosen_path) reusable = {file_name_of(row.files.converted), file_name_of(row.files.game_copy)};
+    std::vector<std::string> editors;
+    auto keep = [&editors](const PictureFiles& files) {
+        for (const std::string* path : {&files.converted, &files.game_copy}) {
+            if (!path->empty()) editors.push_back(file_name_of(*path));
+        }
+    };
+    for (const PictureRow& other : pictures_) {
+        if (&other != &row) keep(other.files);
+    }
+    for (const auto& conversion : conversions_) keep(conversion->files);
+    return [in_folder = names_taken_in_game_folder(std::move(reusable)),
+            editors = std::move(editors)](std::string_view name) {
+        return in_folder(name) || std::any_of(editors.begin(), editors.end(), [name](const std::string& own) {
+                   return host::equal_ignoring_ascii_case(own, name);
+               });
+    };
+}
+
+void Form2::finish_conversions() {
+    for (auto pending = conversions_.begin(); pending != conversions_.end();) {
+        Conversion& conversion = **pending;
+        const std::optional<ProgramEnd> end = conversion.converter.end();
+        if (!end) {
+            ++pending;
+            continue;
+        }
+        PictureRow& row = pictures_[static_cast<std::size_t>(conversion.role)];
+        const bool converted = end->exit_code == 0 && end->errors.find("picmill: ") == std::string::npos &&
+                               host::file_exists(conversion.files.converted);
+        if (converted) {
+            QPixmap preview;
+            if (row.bmp_path == conversion.files.converted &&
+                preview.load(QString::fromStdString(host::map_path(row.bmp_path)))) {
+                row.preview->setPixmap(preview);
+            }
+        } else {
+            discard_copies(conversion);
+            refuse_picture(conversion, conversion_failure_message(host::map_path(conversion.chosen_path),
+                                                                  conversion.files.hand_over, end->exit_code,
+                                                                  end->errors));
+        }
+        pending = conversions_.erase(pending);
+    }
+    if (conversions_.empty()) conversion_watch_->stop();
+}
+
+void Form2::discard_copies(const Conversion& conversion) {
+    // The role's own earlier files, taken again for the same file, stay with the role.
+    if (conversion.files.converted != conversion.earlier_files.converted) remove_copies(conversion.files);
+}
+
+void Form2::refuse_picture(Conversion& conversion, const std::string& message) {
+    PictureRow& row = pictures_[static_cast<std::size_t>(conversion.role)];
+    // Only while the role still shows this choice: a later one stays.
+    const bool recorded = row.bmp_path == conversion.files.converted && row.source == conversion.chosen_path;
+    if (recorded) {
+        row.bmp_path = conversion.earlier_bmp_path;
+        row.source = conversion.earlier_source;
+        row.files = conversion.earlier_files;
+    }
+    if (recorded || row.label->text().toStdString() == conversion.chosen_path) {
+        row.label->setText(conversion.earlier_label);
+    }
+    front_end_.dialogs().show_message(this, QString::fromStdString(message));
 }
 
 void Form2::pause_for_converter() {
@@ -215,10 +314,10 @@ void Form2::choose_sound(SoundRow& sound) {
 }
 
 void Form2::modify_sound(const SoundRow& sound) {
-    const ProgramCall editor = sound_editor_call(front_end_.settings().sound_editor, text_of(sound.label));
-    if (!start_detached(editor)) {
-        front_end_.dialogs().show_message(
-            this, QString::fromStdString("The sound editor could not be started: " + editor.program + " did not run."));
+    std::string program = front_end_.settings().sound_editor;
+    if (program.empty()) program = installed_sound_editor();
+    if (program.empty() || !start_detached(sound_editor_call(program, text_of(sound.label)))) {
+        front_end_.dialogs().show_message(this, QString::fromStdString(sound_editor_missing_message(program)));
     }
 }
 
@@ -235,11 +334,16 @@ void Form2::save_combination() {
     }
     const std::string file_name = combo_file_name(entries.combo_name);
     const std::string path = in_game_folder(file_name);
-    if (!write_whole_file(path, combination_text(combination))) {
-        front_end_.dialogs().show_message(this, QString::fromStdString("The combo could not be saved as " + path));
+    std::string reason;
+    if (!write_whole_file(path, combination_text(combination), &reason)) {
+        front_end_.dialogs().show_message(
+            this, QString::fromStdString("The combo could not be saved as " + path + " (" + reason + ")."));
         return;
     }
-    front_end_.selection().choose(file_name);
+    if (const std::optional<std::string> problem = front_end_.selection().choose(file_name)) {
+        front_end_.dialogs().show_message(this, QString::fromStdString(*problem));
+        return;
+    }
     front_end_.show_form(&front_end_.form1());
 }
 

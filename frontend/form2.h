@@ -6,12 +6,16 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "frontend/picture_choice.h"
+#include "frontend/watched_program.h"
 
 class QLabel;
 class QLineEdit;
+class QTimer;
 
 namespace frontend {
 
@@ -36,6 +40,19 @@ private:
         QLabel* preview;
         FileDialog dialog;
         std::string bmp_path;
+        std::string source;   // the chosen file that bmp_path was converted from
+        PictureFiles files;   // the files made from it
+    };
+    // A chosen picture that the converter is working on, and what its role recorded before.
+    struct Conversion {
+        PictureRole role = PictureRole::enemy;
+        std::string chosen_path;
+        PictureFiles files;
+        QString earlier_label;
+        std::string earlier_bmp_path;
+        std::string earlier_source;
+        PictureFiles earlier_files;
+        WatchedProgram converter;
     };
     struct SoundRow {
         QLabel* label;
@@ -43,6 +60,15 @@ private:
     };
 
     void choose_picture(PictureRole role);
+    // The names a new picture for the row may not take: those taken in the game folder
+    // and those of the editor's other pictures, the row's own earlier files reusable when
+    // the same file is chosen again.
+    NameTaken names_taken_for(const PictureRow& row, const std::string& chosen_path) const;
+    // Handles each conversion that has ended: the preview of a converted picture, the
+    // message for one that was not converted, whose role gets back what it recorded before.
+    void finish_conversions();
+    void discard_copies(const Conversion& conversion);
+    void refuse_picture(Conversion& conversion, const std::string& message);
     void choose_sound(SoundRow& sound);
     void modify_sound(const SoundRow& sound);
     void save_combination();
@@ -57,6 +83,8 @@ private:
     std::array<SoundRow, 3> sounds_;
     QLineEdit* high_score_name_;
     QLineEdit* combo_name_;
+    std::vector<std::unique_ptr<Conversion>> conversions_;
+    QTimer* conversion_watch_;
 };
 
 }  // namespace frontend

@@ -8,6 +8,7 @@
 #include "frontend/form1.h"
 #include "frontend/form_style.h"
 #include "frontend/front_end.h"
+#include "frontend/user_dialogs.h"
 #include "host/ascii_case.h"
 #include "host/game_folder.h"
 #include "host/host.h"
@@ -71,7 +72,10 @@ void Form6::refresh() {
 void Form6::select_current() {
     const QListWidgetItem* item = file_list_->currentItem();
     const bool selected = item != nullptr && item->isSelected();
-    front_end_.selection().choose(selected ? item->text().toStdString() : std::string());
+    if (const std::optional<std::string> problem =
+            front_end_.selection().choose(selected ? item->text().toStdString() : std::string())) {
+        front_end_.dialogs().show_message(this, QString::fromStdString(*problem));
+    }
 }
 
 }  // namespace frontend

@@ -1,5 +1,6 @@
 #include "frontend/free_names.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -59,7 +60,7 @@ std::string free_stem(std::string_view stem, std::initializer_list<std::string_v
     return candidate;
 }
 
-NameTaken names_taken_in_game_folder() {
+NameTaken names_taken_in_game_folder(std::vector<std::string> reusable) {
     auto named = std::make_shared<std::set<std::string>>();
     for (const host::FoundEntry& entry : host::find_entries(host::kGameFolder, "*.combo")) {
         if (entry.is_folder) continue;
@@ -67,8 +68,12 @@ NameTaken names_taken_in_game_folder() {
             add_named_files(*text, *named);
         }
     }
-    return [named](std::string_view file_name) {
-        return named->count(lower_case(file_name)) != 0 || host::file_exists(in_game_folder(file_name));
+    for (std::string& name : reusable) name = lower_case(name);
+    return [named, reusable = std::move(reusable)](std::string_view file_name) {
+        const std::string lower = lower_case(file_name);
+        if (named->count(lower) != 0) return true;
+        if (std::find(reusable.begin(), reusable.end(), lower) != reusable.end()) return false;
+        return host::file_exists(in_game_folder(file_name));
     };
 }
 

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace frontend {
 
@@ -24,7 +25,9 @@ std::string free_stem(std::string_view stem, std::initializer_list<std::string_v
 
 // What is taken in the game folder now: every file there (names compared without
 // regard to ASCII case) and every file in the game folder that a saved combination
-// names, whether it is there or not. The combinations are read once, here.
-NameTaken names_taken_in_game_folder();
+// names, whether it is there or not. The combinations are read once, here. The
+// `reusable` names, files the caller made itself earlier, are free where no saved
+// combination names them.
+NameTaken names_taken_in_game_folder(std::vector<std::string> reusable = {});
 
 }  // namespace frontend

@@ -14,19 +14,29 @@ struct ProgramCall {
     std::string working_folder;          // host path; empty for the front-end's own
 };
 
-// picmill on the hand-over folder: every file converted into the game folder as a
-// 128 by 128 picture at depth code 16565, replacing older ones, without confirmation;
+// picmill on one file of the hand-over folder: converted into the game folder as a 128
+// by 128 picture at depth code 16565, replacing an older one, without confirmation;
 // transparent areas over black (the game's see-through colour), resized smoothly.
-ProgramCall converter_call();
+ProgramCall converter_call(std::string_view hand_over_file);
+
+// The message for a picture the converter did not convert: the chosen file's name and
+// the converter's own reason (its error lines, the hand-over copy's host path in them
+// given as the chosen file), or its exit code when it gave none.
+std::string conversion_failure_message(std::string_view chosen_path, std::string_view hand_over_file,
+                                       int exit_code, std::string_view converter_errors);
 
 // The launcher rp, without arguments, in the game folder.
 ProgramCall launcher_call();
 
-// The instructions file opened with the viewer.
-ProgramCall instructions_call(const std::string& viewer);
+// The message for a launcher that ended with a failure: its reason as it wrote it on its
+// error stream, or its exit code when it wrote nothing.
+std::string launcher_failure_message(int exit_code, std::string_view launcher_errors);
 
 // The sound editor on a sound's label text (a Windows-form path); no argument when
 // the label is empty.
 ProgramCall sound_editor_call(const std::string& sound_editor, std::string_view label_text);
+
+// The message when no sound editor is found or the one named cannot be started.
+std::string sound_editor_missing_message(std::string_view sound_editor);
 
 }  // namespace frontend

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/ascii_case.h"
+
 namespace frontend {
 namespace {
 
@@ -29,9 +31,15 @@ std::optional<std::string> save_refusal(const EditorEntries& entries, const Comb
     for (const EmptyEntryCheck& check : kEmptyEntryChecks) {
         if ((entries.*check.entry).empty()) return std::string(check.message);
     }
+    if (entries.combo_name.size() > kLongestComboName) {
+        return "Please enter a combo name of at most " + std::to_string(kLongestComboName) +
+               " characters before saving combo (this one has " + std::to_string(entries.combo_name.size()) +
+               "; letters other than A to Z, digits and punctuation count as two or more)";
+    }
     if (!is_plain_file_name(entries.combo_name) || !is_plain_file_name(combo_file_name(entries.combo_name))) {
         return std::string(kUnusableComboNameMessage);
     }
+    if (host::equal_ignoring_ascii_case(entries.combo_name, kPackageComboName)) return std::string(kPackageComboMessage);
     if (std::any_of(to_save.begin(), to_save.end(), holds_line_break)) return std::string(kLineBreakMessage);
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "combination/combination.h"
+#include "host/game_folder.h"
 
 namespace frontend {
 
@@ -25,12 +26,21 @@ inline constexpr std::string_view kUnusableComboNameMessage =
     "Please enter a combo name that is a plain file name (no \\ / : * ? \" < > |, not . or .., "
     "not CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9, no dot or blank at the end) before "
     "saving combo";
+// The longest combo name: its file in the game folder has a path of at most 259 characters.
+inline constexpr std::size_t kLongestComboName =
+    kLongestWindowsPath - host::kGameFolder.size() - kComboExtension.size();
+// The combination the package ships, which a saved one must not replace.
+inline constexpr std::string_view kPackageComboName = "dozadaruz_odavizov";
+inline constexpr std::string_view kPackageComboMessage =
+    "dozadaruz_odavizov is the combo that comes with the game; please enter another combo name before saving combo";
 inline constexpr std::string_view kLineBreakMessage =
     "Please choose files and a high score name without line breaks before saving combo";
 
 // The message of the first check that fails, in order: the six labels, the high score
-// name, the combo name, a combo name that is no plain file name, a value of the
-// combination that holds a line break. Nothing when the combination may be saved.
+// name, the combo name, a combo name longer than the longest (in bytes, as the file
+// system counts), a combo name that is no plain file name, the package's own combo name,
+// a value of the combination that holds a line break. Nothing when the combination may
+// be saved.
 std::optional<std::string> save_refusal(const EditorEntries& entries, const Combination& to_save);
 
 // The combination's file name: the combo name and ".combo".

@@ -18,9 +18,9 @@ public:
     // Empty until a combination is chosen in this run, whatever forkorbo.ini says.
     const std::string& selected_combo() const { return selected_combo_; }
 
-    // Records the combination file name (empty for none) and rewrites forkorbo.ini with it;
-    // false when forkorbo.ini cannot be written.
-    bool choose(std::string_view combo_file_name);
+    // Records the combination file name (empty for none) and rewrites forkorbo.ini with it.
+    // When forkorbo.ini cannot be written, the earlier choice stays and the message says why.
+    std::optional<std::string> choose(std::string_view combo_file_name);
 
     // The message that stops "Play Game" while no combination is chosen.
     std::optional<std::string> play_refusal() const;

@@ -9,11 +9,14 @@ namespace frontend {
 FrontEndSettings settings_from_environment() {
     FrontEndSettings settings;
     settings.sound_editor = host::environment("SNAPDUEL_SOUND_EDITOR");
-    if (settings.sound_editor.empty()) {
-        settings.sound_editor =
-            QStandardPaths::findExecutable("audacity").isEmpty() ? settings.viewer : std::string("audacity");
-    }
     return settings;
+}
+
+std::string installed_sound_editor() {
+    for (const char* program : {"audacity", "xdg-open"}) {
+        if (!QStandardPaths::findExecutable(program).isEmpty()) return program;
+    }
+    return {};
 }
 
 }  // namespace frontend

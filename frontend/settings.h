@@ -1,5 +1,5 @@
-// The front-end's settings: the pause after starting the converter, the programs that
-// show the instructions and edit sounds, and the maker's contact details.
+// The front-end's settings: the pause after starting the converter, the program that
+// edits sounds, and the maker's contact details.
 #pragma once
 
 #include <string>
@@ -13,14 +13,16 @@ struct MakerContact {
 };
 
 struct FrontEndSettings {
-    int converter_wait_ms = 4000;       // the editor's pause before it loads a preview
-    std::string viewer = "xdg-open";    // opens the instructions
-    std::string sound_editor;           // "modify this .wav"
+    int converter_wait_ms = 4000;  // the editor's pause before it loads a preview
+    std::string sound_editor;      // "modify this .wav"; empty: the one installed_sound_editor finds
     MakerContact maker;
 };
 
-// The defaults, with the sound editor from SNAPDUEL_SOUND_EDITOR, else audacity when it
-// is installed, else the viewer.
+// The defaults, with the sound editor from SNAPDUEL_SOUND_EDITOR.
 FrontEndSettings settings_from_environment();
+
+// The sound editor found on this machine when the button is pressed: audacity, else the
+// desktop's opener xdg-open; empty when neither is installed.
+std::string installed_sound_editor();
 
 }  // namespace frontend

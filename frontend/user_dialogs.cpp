@@ -10,8 +10,13 @@ QString WindowDialogs::choose_file(QWidget* parent, const QString& title, const 
     return QFileDialog::getOpenFileName(parent, title, start, filter);
 }
 
-void WindowDialogs::show_message(QWidget* parent, const QString& text) {
-    QMessageBox::information(parent, QStringLiteral("Snapduel"), text);
+std::unique_ptr<QMessageBox> message_box(QWidget* parent, const QString& text) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("Snapduel"), text,
+                                             QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    return box;
 }
+
+void WindowDialogs::show_message(QWidget* parent, const QString& text) { message_box(parent, text)->exec(); }
 
 }  // namespace frontend

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <memory>
+
+class QMessageBox;
 class QWidget;
 
 namespace frontend {
@@ -18,7 +21,10 @@ public:
     virtual void show_message(QWidget* parent, const QString& text) = 0;
 };
 
-// The toolkit's own file-open dialog and message box.
+// The message box the forms show a text in: titled "Snapduel", with an OK button.
+std::unique_ptr<QMessageBox> message_box(QWidget* parent, const QString& text);
+
+// The toolkit's own file-open dialog, and the message box above, waited for.
 class WindowDialogs : public UserDialogs {
 public:
     QString choose_file(QWidget* parent, const QString& title, const QString& filter,

@@ -1,5 +1,6 @@
 // The running program, its environment, and starting other programs.
 #include "host/host.h"
+#include "host/watched_programs.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -55,6 +56,11 @@ std::string user_data_folder() { return base_folder("XDG_DATA_HOME", ".local/sha
 
 int start_program(const std::string& program, const std::vector<std::string>& arguments,
                   std::string_view working_folder) {
+    return start_program_with_errors_into(-1, program, arguments, working_folder);
+}
+
+int start_program_with_errors_into(int error_capture, const std::string& program,
+                                   const std::vector<std::string>& arguments, std::string_view working_folder) {
     if (program.empty()) return -1;
     // A relative program path names a file below our working directory, not the child's.
     std::string file = program;
@@ -65,6 +71,10 @@ int start_program(const std::string& program, const std::vector<std::string>& ar
     }
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+    if (error_capture >= 0 && posix_spawn_file_actions_adddup2(&actions, error_capture, STDERR_FILENO) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return -1;
+    }
     std::string folder;
     if (!working_folder.empty()) {
         folder = map_path(working_folder);
@@ -99,15 +109,36 @@ bool replace_program(const std::string& program, const std::vector<std::string>&
 // The exit code as the host keeps it (0 to 255, so exit(-1) reads 255); 128 plus the
 // signal number for a process ended by a signal, as shells report it; -1 when the
 // process cannot be waited for.
+namespace {
+
+int exit_code_of(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+}  // namespace
+
 int wait_for_exit(int process_id) {
     if (process_id <= 0) return -1;
     int status = 0;
     while (waitpid(process_id, &status, 0) < 0) {
         if (errno != EINTR) return -1;
     }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return -1;
+    return exit_code_of(status);
+}
+
+bool has_exited(int process_id, int* exit_code) {
+    int status = 0;
+    pid_t ended = -1;
+    if (process_id > 0) {
+        do {
+            ended = waitpid(process_id, &status, WNOHANG);
+        } while (ended < 0 && errno == EINTR);
+    }
+    if (ended == 0) return false;
+    *exit_code = ended < 0 ? -1 : exit_code_of(status);
+    return true;
 }
 
 }  // namespace host

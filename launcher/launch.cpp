@@ -49,8 +49,9 @@ std::optional<frontend::Combination> read_chosen_combination(std::string& proble
 bool write_name_files(const frontend::Combination& combination, std::string& problem) {
     for (const NameFile& name_file : kNameFiles) {
         const std::string path = frontend::in_game_folder(name_file.name);
-        if (!frontend::write_whole_file(path, combination[name_file.line])) {
-            problem = "The name file " + path + " cannot be written.";
+        std::string reason;
+        if (!frontend::write_whole_file(path, combination[name_file.line], &reason)) {
+            problem = "The name file " + path + " cannot be written (" + reason + ").";
             return false;
         }
     }

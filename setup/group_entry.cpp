@@ -105,12 +105,14 @@ std::vector<GroupEntry> read_group_file(std::string_view text) {
 }
 
 std::string desktop_entry_text(const GroupEntry& entry, std::string_view program_host_path,
-                               std::string_view folder_host_path) {
+                               std::string_view folder_host_path, std::string_view drive_c_folder) {
     std::string text = "[Desktop Entry]\n";
     text += "Type=Application\n";
     text += "Name=" + string_value(entry.title) + "\n";
     text += "Comment=Make a combination of your own pictures and sounds, and play it\n";
-    text += "Exec=" + exec_argument(program_host_path) + "\n";
+    text += "Exec=";
+    if (!drive_c_folder.empty()) text += "env " + exec_argument("TALLOWMERE_DRIVE_C=" + std::string(drive_c_folder)) + " ";
+    text += exec_argument(program_host_path) + "\n";
     if (!folder_host_path.empty()) text += "Path=" + string_value(folder_host_path) + "\n";
     text += "Terminal=false\n";
     text += "Categories=Game;ArcadeGame;\n";
@@ -136,13 +138,14 @@ int convert_groups() {
     const std::string windows = host::windows_form(host::windows_folder());
     const std::string group_file = join_folder_and_name(windows, "SETUP.INI");
     if (!host::file_exists(group_file)) return -1;
+    const std::string drive_c = host::environment("TALLOWMERE_DRIVE_C");
     int written = 0;
     for (const GroupEntry& entry : read_group_file(read_text(group_file))) {
         const std::string folder =
             join_folder_and_name(host::windows_form(host::user_data_folder() + "/applications"), menu_folder_name(entry.group));
         if (!host::create_folder_path(folder)) continue;
         const std::string text = desktop_entry_text(entry, host::map_path(entry.program),
-                                                    host::map_path(entry.working_folder));
+                                                    host::map_path(entry.working_folder), drive_c);
         if (write_file_whole(folder, desktop_file_name(entry.title), text)) ++written;
     }
     return written;

@@ -19,8 +19,10 @@ struct GroupEntry {
 std::vector<GroupEntry> read_group_file(std::string_view text);
 
 // The Desktop Entry text for an entry, with the host paths of its program and folder.
+// With a drive C folder (the TALLOWMERE_DRIVE_C the install used), the program is
+// started with that setting; without one, with none.
 std::string desktop_entry_text(const GroupEntry& entry, std::string_view program_host_path,
-                               std::string_view folder_host_path);
+                               std::string_view folder_host_path, std::string_view drive_c_folder = {});
 
 // The entry's file name: the title in lower case, other characters than letters and
 // digits as "-", then ".desktop".
@@ -30,7 +32,8 @@ std::string desktop_file_name(std::string_view title);
 std::string menu_folder_name(std::string_view group);
 
 // Reads SETUP.INI from the Windows folder and writes each entry's file into
-// <data folder>/applications/<group>/; the number of entries written, -1 without a file.
+// <data folder>/applications/<group>/, its program started with this run's
+// TALLOWMERE_DRIVE_C when it is set; the number of entries written, -1 without a file.
 int convert_groups();
 
 }  // namespace setup

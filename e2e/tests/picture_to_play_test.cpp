@@ -5,10 +5,12 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "assetgen/wav_file.h"
 #include "frontend/form1.h"
 #include "frontend/form2.h"
+#include "frontend/form6.h"
 #include "frontend/front_end.h"
 #include "frontend/settings.h"
 #include "frontend/tests/forms_driver.h"
@@ -180,6 +183,46 @@ protected:
 
     std::string game_file(const std::string& name) const { return read_file(game_ / name); }
 
+    // The package, installed as the first command installs it.
+    void install_package() {
+        ASSERT_EQ(run("bash", {SNAPDUEL_SOURCE_DIR "/scripts/install-game.sh", test_support::built_path("..")}), 0);
+    }
+
+    // The front-end on the installed game folder, its main menu shown.
+    Form1& start_front_end() {
+        for (const auto& [name, value] : {std::pair{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}) {
+            setenv(name, value, 0);  // a display driver named outside (screenshots) is kept
+        }
+        front_end_ = std::make_unique<FrontEnd>(settings_from_environment(), dialogs_);
+        front_end_->show_form(&front_end_->form1());
+        return front_end_->form1();
+    }
+
+    // The game's settings for a run with scripted input and frame dumps.
+    void set_game_variables(const fs::path& frames, const std::string& dumped, int last_frame) {
+        write_file("script.txt", kInputScript);
+        for (const auto& [name, value] :
+             {std::pair<const char*, std::string>{"KORBO_SEED", "1"}, {"KORBO_INPUT", on_drive("script.txt")},
+              {"KORBO_DUMP_DIR", frames.string()}, {"KORBO_DUMP_FRAMES", dumped},
+              {"KORBO_FRAMES", std::to_string(last_frame)}}) {
+            setenv(name, value.c_str(), 1);
+        }
+    }
+
+    // Waits until the game has written the frame dump and ended.
+    void wait_for_frame(const fs::path& frame) {
+        const std::uintmax_t frame_file_size = 54 + 640 * 480 * 3;
+        ASSERT_TRUE(eventually(
+            [&] {
+                std::error_code error;
+                return fs::file_size(frame, error) == frame_file_size;
+            },
+            120000))
+            << "the game did not reach " << frame.filename() << "\n"
+            << game_file("debugfile.txt");
+        QTest::qWait(500);  // the game ends after its last frame
+    }
+
     static constexpr const char* kGameVariables[] = {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "KORBO_SEED",
                                                     "KORBO_NO_WAIT",   "KORBO_INPUT",     "KORBO_DUMP_DIR",
                                                     "KORBO_DUMP_FRAMES", "KORBO_FRAMES"};
@@ -191,7 +234,7 @@ protected:
 
 TEST_F(PictureToPlayTest, PicturesChosenInTheEditorArePlayedByTheGame) {
     // 1. The package, installed as the first command installs it.
-    ASSERT_EQ(run("bash", {SNAPDUEL_SOURCE_DIR "/scripts/install-game.sh", test_support::built_path("..")}), 0);
+    install_package();
     for (const char* name : kInstalledFiles) EXPECT_TRUE(fs::is_regular_file(game_ / name)) << name;
     EXPECT_TRUE(fs::is_directory(game_ / "tobeconverted"));
     const std::string old_board = game_file("hs.txt");
@@ -220,12 +263,7 @@ TEST_F(PictureToPlayTest, PicturesChosenInTheEditorArePlayedByTheGame) {
     const fs::path music = make_file("My Sounds/music.wav", assetgen::wav_file(tone(330, 1.5)));
 
     // 2. Snapduel: the editor from the main menu, every choice made, the combination saved.
-    for (const auto& [name, value] : {std::pair{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}) {
-        setenv(name, value, 0);  // a display driver named outside (screenshots) is kept
-    }
-    front_end_ = std::make_unique<FrontEnd>(settings_from_environment(), dialogs_);
-    Form1& menu = front_end_->form1();
-    front_end_->show_form(&menu);
+    Form1& menu = start_front_end();
     keep_screenshot("snapduel-menu");
     QTest::mouseClick(menu.findChild<QPushButton*>("Command2"), Qt::LeftButton);
     Form2& editor = front_end_->form2();
@@ -253,13 +291,7 @@ TEST_F(PictureToPlayTest, PicturesChosenInTheEditorArePlayedByTheGame) {
     std::string dumped = "0";
     for (int frame = 20; frame <= 1500; frame += 20) dumped += "," + std::to_string(frame);
     dumped += "," + std::to_string(kLastFrame);
-    write_file("script.txt", kInputScript);
-    for (const auto& [name, value] :
-         {std::pair<const char*, std::string>{"KORBO_SEED", "1"}, {"KORBO_INPUT", on_drive("script.txt")},
-          {"KORBO_DUMP_DIR", frames.string()}, {"KORBO_DUMP_FRAMES", dumped},
-          {"KORBO_FRAMES", std::to_string(kLastFrame)}}) {
-        setenv(name, value.c_str(), 1);
-    }
+    set_game_variables(frames, dumped, kLastFrame);
     // At full speed, unless the game is to be seen: at 30 ms a frame the screen is grabbed
     // while it shows frame 1040, where the photo and the spaceship are both on screen.
     if (screenshots_.empty()) setenv("KORBO_NO_WAIT", "1", 1);
@@ -269,17 +301,8 @@ TEST_F(PictureToPlayTest, PicturesChosenInTheEditorArePlayedByTheGame) {
         ASSERT_TRUE(eventually([&] { return fs::exists(frames / "frame_1040.bmp"); }, 60000));
         keep_screenshot("korbo", 0);
     }
-    const fs::path last_frame = frames / ("frame_" + std::to_string(kLastFrame) + ".bmp");
-    const std::uintmax_t frame_file_size = 54 + 640 * 480 * 3;
-    ASSERT_TRUE(eventually(
-        [&] {
-            std::error_code error;
-            return fs::file_size(last_frame, error) == frame_file_size;
-        },
-        120000))
-        << "the game did not reach frame " << kLastFrame << "\n"
-        << game_file("debugfile.txt");
-    QTest::qWait(500);  // the game ends after its last frame
+    wait_for_frame(frames / ("frame_" + std::to_string(kLastFrame) + ".bmp"));
+    if (HasFatalFailure()) return;
 
     // 4a. The name files hold the combination's values, line by line.
     const std::string sounds = host::windows_form((drive_ / "My Sounds").string());
@@ -372,6 +395,76 @@ TEST_F(PictureToPlayTest, PicturesChosenInTheEditorArePlayedByTheGame) {
     const long points = std::strtol(score.c_str(), nullptr, 10);
     EXPECT_GT(points, std::strtol(old_board.substr(60, 20).c_str(), nullptr, 10)) << board;
     EXPECT_EQ(score.find_first_not_of("0123456789"), std::to_string(points).size()) << board;
+}
+
+// Two combinations whose enemies are two different pictures of one name, cat.jpg and
+// cat.png: each converted picture keeps its own file, and each combination played shows
+// its own cat.
+TEST_F(PictureToPlayTest, PicturesOfOneNameEachPlayInTheirOwnCombination) {
+    install_package();
+    const fs::path jpg_folder = drive_ / "Photos", png_folder = drive_ / "Drawings";
+    fs::create_directories(jpg_folder);
+    fs::create_directories(png_folder);
+    const fs::path jpg_cat = jpg_folder / "cat.jpg", png_cat = png_folder / "cat.png";
+    ASSERT_EQ(run("convert", {"-size", "160x160", "xc:orange", "-fill", "navy", "-draw", "circle 80,80 80,20",
+                              jpg_cat.string()}),
+              0);
+    ASSERT_EQ(run("convert", {"-size", "160x160", "xc:none", "-fill", "lime", "-draw", "polygon 80,5 155,155 5,155",
+                              "-fill", "red", "-draw", "rectangle 60,90 100,130", png_cat.string()}),
+              0);
+    Form1& menu = start_front_end();
+    struct Combo {
+        const char* name;
+        fs::path cat;
+        std::string recorded;
+    };
+    Combo combos[] = {{"jpeg cat", jpg_cat, {}}, {"png cat", png_cat, {}}};
+    for (Combo& combo : combos) {
+        QTest::mouseClick(menu.findChild<QPushButton*>("Command2"), Qt::LeftButton);
+        Form2& editor = front_end_->form2();
+        choose("Command1", combo.cat);
+        choose("Command2", game_ / "vorlag.bmp");
+        choose("Command3", game_ / "vadozere.bmp");
+        for (const char* command : {"Command4", "Command5", "Command6"}) choose(command, game_ / "fire.wav");
+        editor.findChild<QLineEdit*>("Text1")->setText("Cat");
+        editor.findChild<QLineEdit*>("Text2")->setText(combo.name);
+        QTest::mouseClick(editor.findChild<QPushButton*>("Command7"), Qt::LeftButton);
+        ASSERT_TRUE(dialogs_.messages.empty()) << dialogs_.messages.front();
+        combo.recorded = editor.picture_path(PictureRole::enemy);
+    }
+    EXPECT_EQ(combos[0].recorded, "C:\\tallowmere\\games\\cat.bmp");
+    EXPECT_EQ(combos[1].recorded, "C:\\tallowmere\\games\\cat(1).bmp");
+    const Picture cats[] = {converted_picture(game_file("cat.bmp")), converted_picture(game_file("cat(1).bmp"))};
+    ASSERT_NE(cats[0].pixels, cats[1].pixels);
+
+    std::string dumped = "20";
+    for (int frame = 40; frame <= 700; frame += 20) dumped += "," + std::to_string(frame);
+    setenv("KORBO_NO_WAIT", "1", 1);
+    for (int played = 0; played < 2; ++played) {
+        SCOPED_TRACE(combos[played].name);
+        // Chosen in the list of saved combinations, then played.
+        QTest::mouseClick(menu.findChild<QPushButton*>("Command4"), Qt::LeftButton);
+        auto* files = front_end_->form6().findChild<QListWidget*>("File1");
+        const QList<QListWidgetItem*> found = files->findItems(QString(combos[played].name) + ".combo", Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(found.front()).center());
+        const fs::path frames = drive_ / ("frames " + std::to_string(played));
+        fs::create_directories(frames);
+        set_game_variables(frames, dumped, 700);
+        QTest::mouseClick(menu.findChild<QPushButton*>("Command3"), Qt::LeftButton);
+        wait_for_frame(frames / "frame_0700.bmp");
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(game_file("hatefile"), combos[played].recorded);
+        double own = 0, other = 0;
+        for (const auto& entry : fs::directory_iterator(frames)) {
+            const Picture frame = dumped_frame(read_file(entry.path()));
+            own = std::max(own, find_drawn(frame, cats[played]).equal);
+            other = std::max(other, find_drawn(frame, cats[1 - played]).equal);
+        }
+        EXPECT_GT(own, 0.95);
+        EXPECT_LT(other, 0.5);
+    }
+    EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messages.front();
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,12 +33,31 @@ public:
         answers.pop_front();
         return answer;
     }
-    void show_message(QWidget*, const QString& text) override { messages.push_back(text.toStdString()); }
+    // With SNAPDUEL_SCREENSHOT_DIR set, each message is also shown in the real message box
+    // and saved there as message-<test>-<n>.png.
+    void show_message(QWidget* parent, const QString& text) override {
+        messages.push_back(text.toStdString());
+        const QString folder = qEnvironmentVariable("SNAPDUEL_SCREENSHOT_DIR");
+        if (folder.isEmpty()) return;
+        std::unique_ptr<QMessageBox> box = message_box(parent, text);
+        box->show();
+        QTest::qWait(50);
+        EXPECT_EQ(box->text(), text);
+        const QString name = QString("%1/message-%2-%3.png")
+                                 .arg(folder, ::testing::UnitTest::GetInstance()->current_test_info()->name())
+                                 .arg(++screenshots_);
+        EXPECT_TRUE(box->grab().save(name)) << name.toStdString();
+        box->close();
+        if (parent != nullptr) parent->window()->activateWindow();  // as closing the box gives it back
+    }
 
     std::deque<QString> answers;
     std::vector<std::string> titles;
     std::vector<std::string> starts;
     std::vector<std::string> messages;
+
+private:
+    int screenshots_ = 0;
 };
 
 // Runs the event loop until `done` holds; false after `timeout_ms`.

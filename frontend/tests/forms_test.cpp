@@ -7,12 +7,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <chrono>
 #include <deque>
+#include <map>
+#include <functional>
 #include <thread>
 
 #include "combination/combination.h"
@@ -21,6 +24,8 @@
 #include "frontend/form4.h"
 #include "frontend/form6.h"
 #include "frontend/front_end.h"
+#include "frontend/picture_choice.h"
+#include "frontend/instructions_window.h"
 #include "frontend/save_checks.h"
 #include "frontend/selection.h"
 #include "frontend/tests/forms_driver.h"
@@ -209,44 +214,84 @@ TEST_F(FormsTest, TransparentAreasComeOutSeeThrough) {
     EXPECT_EQ(pixel(64, 64), 0xF800);
 }
 
-// Failures while choosing a picture end the choice silently and leave the editor usable.
-TEST_F(FormsTest, FailedChoicesAreSilent) {
+// A picture that cannot be copied or converted is refused with a message naming the file
+// and the reason; the role keeps the picture it had, and nothing of the refused one stays.
+TEST_F(FormsTest, RefusedPicturesAreNamedWithTheirReason) {
     Form2& editor = front_end().form2();
     const fs::path cat = make_picture("cat.jpg", {"-size", "40x40", "xc:white"});
     choose_in_editor("Command1", cat);
     ASSERT_EQ(editor.picture_path(PictureRole::enemy), "C:\\tallowmere\\games\\cat.bmp");
+    const std::string cat_label = host::windows_form(cat.string());
 
-    // Cancelled: an empty label, nothing else changes.
+    write_file("My Pictures/broken.jpg", "not a picture at all");
+    write_file("My Pictures/empty.png", "");
+    struct Refusal {
+        const char* what;
+        std::string chosen;                    // host path
+        std::function<void()> before;          // makes the fault
+        std::vector<std::string> in_message;   // besides the chosen file's path
+        std::function<void()> after;           // mends it
+    };
+    const fs::path games = game_;
+    const Refusal refusals[] = {
+        {"not a picture", (pictures_ / "broken.jpg").string(), [] {},
+         {"cannot be used: the converter could not convert it.\n\npicmill: " + (pictures_ / "broken.jpg").string() +
+              ": damaged or unsupported picture data\n\nThe choice is not recorded; please choose another picture."},
+         [] {}},
+        {"an empty file", (pictures_ / "empty.png").string(), [] {},
+         {"cannot be used: the converter could not convert it."}, [] {}},
+        {"a file that is gone", (pictures_ / "gone.jpg").string(), [] {},
+         {"cannot be read (No such file or directory)"}, [] {}},
+        {"a game folder without write bits", (pictures_ / "cat.jpg").string(),
+         [games] { fs::permissions(games, fs::perms::all, fs::perm_options::remove); fs::permissions(games, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::add); },
+         {"cannot be written (Permission denied)"},
+         [games] { fs::permissions(games, fs::perms::owner_all, fs::perm_options::add); }},
+        {"no converter", (pictures_ / "cat.jpg").string(), [games] { fs::rename(games / "picmill", games / "picmill.away"); },
+         {"cannot be converted: the converter " + (games / "picmill").string() + " cannot be started."},
+         [games] { fs::rename(games / "picmill.away", games / "picmill"); }},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        dialogs_.messages.clear();
+        const auto handed_over = [&] {
+            std::vector<std::string> names;
+            for (const auto& entry : fs::directory_iterator(game_ / "tobeconverted")) names.push_back(entry.path().filename());
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        const std::vector<std::string> handed_over_before = handed_over();
+        refusal.before();
+        choose_in_editor("Command1", refusal.chosen);
+        refusal.after();
+        ASSERT_EQ(dialogs_.messages.size(), 1u);
+        const std::string& message = dialogs_.messages.front();
+        EXPECT_NE(message.find("The picture " + refusal.chosen + " cannot be "), std::string::npos) << message;
+        for (const std::string& part : refusal.in_message) EXPECT_NE(message.find(part), std::string::npos) << message;
+        EXPECT_EQ(text(editor, "Label4"), cat_label);
+        EXPECT_EQ(editor.picture_path(PictureRole::enemy), "C:\\tallowmere\\games\\cat.bmp");
+        EXPECT_EQ(editor.findChild<QLabel*>("Picture1")->pixmap().size(), QSize(128, 128));
+        EXPECT_EQ(handed_over(), handed_over_before);
+    }
+    for (const char* left : {"broken.jpg", "broken.bmp", "empty.png", "empty.bmp", "gone.bmp", "cat(1).bmp", "cat(1).jpg"}) {
+        EXPECT_FALSE(fs::exists(game_ / left)) << left;
+    }
+
+    // Cancelled: an empty label, nothing else changes, no message.
+    dialogs_.messages.clear();
     choose_in_editor("Command1", "");
     EXPECT_EQ(text(editor, "Label4"), "");
     EXPECT_EQ(editor.picture_path(PictureRole::enemy), "C:\\tallowmere\\games\\cat.bmp");
 
-    // No "." in the name: copied and converted, but the recorded picture stays.
+    // A name without "." is converted and recorded like any other.
     fs::rename(make_picture("picture.png", {"-size", "40x40", "xc:blue"}), pictures_ / "picture");
     choose_in_editor("Command1", pictures_ / "picture");
     EXPECT_EQ(text(editor, "Label4"), host::windows_form((pictures_ / "picture").string()));
-    EXPECT_TRUE(fs::exists(game_ / "tobeconverted/picture"));
-    EXPECT_EQ(editor.picture_path(PictureRole::enemy), "C:\\tallowmere\\games\\cat.bmp");
-
-    // Not a picture: the path is recorded, the preview stays empty.
-    write_file("My Pictures/broken.jpg", "not a picture at all");
-    choose_in_editor("Command1", pictures_ / "broken.jpg");
-    EXPECT_EQ(editor.picture_path(PictureRole::enemy), "C:\\tallowmere\\games\\broken.bmp");
-    EXPECT_TRUE(editor.findChild<QLabel*>("Picture1")->pixmap().isNull());
-    EXPECT_FALSE(fs::exists(game_ / "broken.bmp"));
-
-    // A file that cannot be copied, and a converter that is not there, end the choice early.
-    choose_in_editor("Command2", pictures_ / "gone.jpg");
-    EXPECT_EQ(text(editor, "Label3"), host::windows_form((pictures_ / "gone.jpg").string()));
-    EXPECT_EQ(editor.picture_path(PictureRole::spaceship), "");
-    fs::remove(game_ / "picmill");
-    choose_in_editor("Command2", cat);
-    EXPECT_TRUE(fs::exists(game_ / "tobeconverted/cat.jpg"));
-    EXPECT_EQ(editor.picture_path(PictureRole::spaceship), "");
-
+    EXPECT_EQ(editor.picture_path(PictureRole::enemy), "C:\\tallowmere\\games\\picture.bmp");
+    EXPECT_TRUE(converted("picture.bmp"));
     EXPECT_TRUE(dialogs_.messages.empty());
+
     click(editor, "Command7");
-    EXPECT_EQ(dialogs_.messages, std::vector<std::string>{"Please enter fighter file name before saving combo"});
+    EXPECT_EQ(dialogs_.messages, std::vector<std::string>{"Please enter spaceship file name before saving combo"});
 }
 
 // A converter still busy after the pause: the path is recorded, the preview stays empty,
@@ -362,6 +407,165 @@ TEST_F(FormsTest, PlayNeedsACombinationChosenInThisRun) {
               "The game could not be started: " + (game_ / "rp").string() + " did not run.");
 }
 
+// "Play Game" looks after the launcher without waiting for it: the menu answers while the
+// game runs, and a launcher that ends with a failure has its reason shown.
+TEST_F(FormsTest, LauncherFailuresAreShownWithTheirReason) {
+    Form1& menu = front_end().form1();
+    const fs::path games = game_;
+    const auto choose_in_list = [&](const char* combo) {
+        click(menu, "Command4");
+        auto* files = front_end().form6().findChild<QListWidget*>("File1");
+        const QList<QListWidgetItem*> found = files->findItems(combo, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << combo;
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(found.front()).center());
+        ASSERT_EQ(front_end().selection().selected_combo(), combo);
+    };
+    write_file("tallowmere/games/short.combo", "C:\\tallowmere\\games\\skarn.bmp\r\nx\r\ny\r\n");
+    struct LaunchFailure {
+        const char* what;
+        const char* combo;
+        std::function<void()> between_choice_and_play;
+        std::string reason;
+        std::function<void()> mend;
+    };
+    const LaunchFailure failures[] = {
+        {"a combination deleted while it is selected", "dozadaruz_odavizov.combo",
+         [games] { fs::rename(games / "dozadaruz_odavizov.combo", games / "kept"); },
+         "rp: The chosen combination C:\\tallowmere\\games\\dozadaruz_odavizov.combo cannot be read. The game is not "
+         "started.",
+         [games] { fs::rename(games / "kept", games / "dozadaruz_odavizov.combo"); }},
+        {"a damaged combination", "short.combo", [] {},
+         "rp: The chosen combination C:\\tallowmere\\games\\short.combo has 3 lines; it needs 7 (enemy, spaceship and "
+         "fighter pictures, fire, explosion and background sounds, name for the high score). The game is not started.",
+         [] {}},
+        {"a game folder that became read-only", "dozadaruz_odavizov.combo",
+         [games] { fs::permissions(games, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove); },
+         "rp: The name file C:\\tallowmere\\games\\hatefile cannot be written (Permission denied). The game is not "
+         "started.",
+         [games] { fs::permissions(games, fs::perms::owner_write, fs::perm_options::add); }},
+        {"no game program", "dozadaruz_odavizov.combo",
+         [games] { fs::rename(games / "KORBO", games / "KORBO.away"); },
+         "rp: The game C:\\tallowmere\\games\\KORBO cannot be started.",
+         [games] { fs::rename(games / "KORBO.away", games / "KORBO"); }},
+    };
+    for (const LaunchFailure& failure : failures) {
+        SCOPED_TRACE(failure.what);
+        dialogs_.messages.clear();
+        choose_in_list(failure.combo);
+        failure.between_choice_and_play();
+        click(menu, "Command3");
+        const bool shown = eventually([&] { return !dialogs_.messages.empty(); });
+        failure.mend();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(dialogs_.messages, std::vector<std::string>{"The game did not run to its end (exit code 1).\n\n" +
+                                                              failure.reason})
+            << dialogs_.messages.front();
+    }
+
+    // A game that plays for a while: the menu answers meanwhile, and its good end shows nothing.
+    dialogs_.messages.clear();
+    choose_in_list("dozadaruz_odavizov.combo");
+    setenv("KORBO_FRAMES", "60", 1);
+    unsetenv("KORBO_NO_WAIT");
+    QElapsedTimer answered;
+    answered.start();
+    click(menu, "Command3");
+    click(menu, "Command2");
+    EXPECT_TRUE(in_front(&front_end().form2()));
+    EXPECT_LT(answered.elapsed(), 1500);
+    QTest::qWait(3000);  // 60 frames of at least 30 ms, and the title sequence
+    EXPECT_TRUE(eventually([&] { return game_file("debugfile.txt").find("the expl file is there") != std::string::npos; }));
+    EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messages.front();
+}
+
+// forkorbo.ini that cannot be written: the choice is refused with the reason, and the
+// earlier choice stays.
+TEST_F(FormsTest, ChoiceThatCannotBeRecordedIsNamed) {
+    Form1& menu = front_end().form1();
+    click(menu, "Command4");
+    Form6& list = front_end().form6();
+    auto* files = list.findChild<QListWidget*>("File1");
+    fs::remove(game_ / "forkorbo.ini");
+    fs::create_directories(game_ / "forkorbo.ini");
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(files->item(0)).center());
+    EXPECT_EQ(dialogs_.messages,
+              std::vector<std::string>{"The choice of dozadaruz_odavizov.combo could not be recorded: "
+                                       "C:\\tallowmere\\games\\forkorbo.ini cannot be written (Is a directory); the "
+                                       "earlier choice stays."});
+    EXPECT_EQ(front_end().selection().selected_combo(), "");
+    click(menu, "Command3");
+    EXPECT_EQ(dialogs_.messages.back(), std::string(kNoCombinationMessage));
+
+    // A game folder without write bits, also for the superuser.
+    fs::remove(game_ / "forkorbo.ini");
+    fs::permissions(game_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    click(list, "Command2");
+    fs::permissions(game_, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(dialogs_.messages.back(), "The choice of dozadaruz_odavizov.combo could not be recorded: "
+                                        "C:\\tallowmere\\games\\forkorbo.ini cannot be written (Permission "
+                                        "denied); the earlier choice stays.");
+    EXPECT_FALSE(fs::exists(game_ / "forkorbo.ini"));
+    EXPECT_EQ(front_end().selection().selected_combo(), "");
+}
+
+// Pictures named like every picture the package ships, chosen for two combinations: no
+// file of the package changes, and the first combination's pictures stay its own.
+TEST_F(FormsTest, PicturesNamedLikeThePackagesTakeFreeNames) {
+    std::map<std::string, std::string> package;
+    for (const auto& entry : fs::directory_iterator(game_)) {
+        // forkorbo.ini is the player's, rewritten by every choice.
+        if (fs::is_regular_file(entry.path()) && entry.path().filename() != "forkorbo.ini") {
+            package[entry.path().filename()] = read_file(entry.path());
+        }
+    }
+    std::vector<fs::path> pictures;
+    for (const auto& [name, bytes] : package) {
+        if (!name.ends_with(".bmp")) continue;
+        const std::string stem = name.substr(0, name.size() - 4);
+        pictures.push_back(make_picture(stem + ".png", {"-size", "30x30", "xc:orange"}));
+        pictures.push_back(make_picture(name, {"-size", "30x30", "xc:purple"}));  // a real BMP of the same name
+    }
+    ASSERT_GE(pictures.size(), 14u);
+    Form2& editor = front_end().form2();
+    const char* const commands[] = {"Command1", "Command2", "Command3"};
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        SCOPED_TRACE(pictures[i].filename().string());
+        choose_in_editor(commands[i % 3], pictures[i]);
+        const std::string recorded = file_name_of(editor.picture_path(static_cast<PictureRole>(i % 3)));
+        EXPECT_EQ(package.count(recorded), 0u) << recorded;
+        EXPECT_TRUE(converted(recorded)) << recorded;
+    }
+    EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messages.front();
+    for (const char* command : {"Command4", "Command5", "Command6"}) choose_in_editor(command, game_ / "fire.wav");
+    type_into("Text1", "Ann");
+    type_into("Text2", "mine");
+    click(editor, "Command7");
+    const std::string mine = game_file("mine.combo");
+    std::map<std::string, std::string> mine_pictures;
+    for (PictureRole role : {PictureRole::enemy, PictureRole::spaceship, PictureRole::fighter}) {
+        const std::string name = file_name_of(editor.picture_path(role));
+        mine_pictures[name] = game_file(name);
+        EXPECT_EQ(mine_pictures[name].size(), kConvertedPictureSize) << name;
+    }
+
+    // The same files again for a second combination: the saved one's pictures are not reused.
+    click(front_end().form1(), "Command2");
+    for (std::size_t i = pictures.size() - 3; i < pictures.size(); ++i) {
+        choose_in_editor(commands[i % 3], pictures[i]);
+        const std::string recorded = file_name_of(editor.picture_path(static_cast<PictureRole>(i % 3)));
+        EXPECT_EQ(package.count(recorded) + mine_pictures.count(recorded), 0u) << recorded;
+        EXPECT_TRUE(converted(recorded)) << recorded;
+    }
+    type_into("Text2", "second");
+    click(editor, "Command7");
+    EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messages.front();
+
+    for (const auto& [name, bytes] : package) EXPECT_EQ(game_file(name), bytes) << name;
+    for (const auto& [name, bytes] : mine_pictures) EXPECT_EQ(game_file(name), bytes) << name;
+    EXPECT_EQ(game_file("mine.combo"), mine);
+}
+
 TEST_F(FormsTest, SaveChecksAndUnusableComboNames) {
     click(front_end().form1(), "Command2");
     Form2& editor = front_end().form2();
@@ -376,9 +580,13 @@ TEST_F(FormsTest, SaveChecksAndUnusableComboNames) {
         type_into("Text2", QString::fromUtf8(name));
         click(editor, "Command7");
     }
+    type_into("Text2", QString(300, 'n'));
+    click(editor, "Command7");
     std::vector<std::string> expected = {"Please enter high score before saving combo",
                                          "Please enter combo name before saving combo"};
     expected.insert(expected.end(), 6, std::string(kUnusableComboNameMessage));
+    expected.push_back("Please enter a combo name of at most 233 characters before saving combo (this one has 300; "
+                       "letters other than A to Z, digits and punctuation count as two or more)");
     EXPECT_EQ(dialogs_.messages, expected);
     EXPECT_TRUE(in_front(&editor));
     EXPECT_FALSE(fs::exists(drive_ / "tallowmere/escaped.combo"));
@@ -397,7 +605,8 @@ TEST_F(FormsTest, SaveChecksAndUnusableComboNames) {
     fs::create_directories(game_ / "blocked.combo");
     type_into("Text2", "blocked");
     click(editor, "Command7");
-    EXPECT_EQ(dialogs_.messages.back(), "The combo could not be saved as C:\\tallowmere\\games\\blocked.combo");
+    EXPECT_EQ(dialogs_.messages.back(),
+              "The combo could not be saved as C:\\tallowmere\\games\\blocked.combo (Is a directory).");
     EXPECT_TRUE(in_front(&editor));
     EXPECT_EQ(game_file("forkorbo.ini"), "Zoë's best $(x); `id` duel.combo\r\n");
 }
@@ -430,10 +639,10 @@ TEST_F(FormsTest, ReturningKeepsTheEditorsState) {
     EXPECT_TRUE(front_end().form4().isVisible());
 }
 
-// The sound editor gets the label's file as one argument: "touch" creates exactly it.
-TEST_F(FormsTest, SoundEditorAndViewerAreStartedWithoutAShell) {
+// The sound editor gets the label's file as one argument: "touch" creates exactly it. One
+// that cannot be started, or none installed, is named with the way to get one.
+TEST_F(FormsTest, SoundEditorIsStartedWithoutAShellOrNamedWhenMissing) {
     settings_.sound_editor = "touch";
-    settings_.viewer = "no-such-viewer-here";
     const fs::path sounds = drive_ / "My Sounds";
     fs::create_directories(sounds);
     const fs::path odd = sounds / "it's \"a\" $(touch pwned); b.wav";
@@ -443,9 +652,45 @@ TEST_F(FormsTest, SoundEditorAndViewerAreStartedWithoutAShell) {
     EXPECT_FALSE(fs::exists(sounds / "pwned"));
     EXPECT_TRUE(dialogs_.messages.empty());
 
-    click(front_end().form1(), "Command6");
-    EXPECT_EQ(dialogs_.messages,
-              std::vector<std::string>{"The instructions could not be opened: no-such-viewer-here did not run."});
+    front_end_.reset();
+    settings_.sound_editor = "no-such-sound-editor";
+    choose_in_editor("Command5", odd);
+    click(front_end().form2(), "Command8");
+    settings_.sound_editor = "";
+    front_end_.reset();
+    fs::create_directories(drive_ / "empty-path");
+    temp_drive().set_variable("PATH", (drive_ / "empty-path").string());
+    click(front_end().form2(), "Command11");
+    const std::string how = ". \"modify this .wav\" needs a sound editor such as Audacity: install it with \"sudo apt "
+                            "install audacity\" (Debian package audacity), or name the editor to use in the "
+                            "environment variable SNAPDUEL_SOUND_EDITOR before starting Snapduel.";
+    EXPECT_EQ(dialogs_.messages, (std::vector<std::string>{"The sound editor no-such-sound-editor cannot be started" + how,
+                                                           "No sound editor was found" + how}));
+}
+
+// The instructions show in the front-end's own read-only window; a missing file is named.
+TEST_F(FormsTest, InstructionsShowInAWindowOfTheirOwn) {
+    Form1& menu = front_end().form1();
+    click(menu, "Command6");
+    InstructionsWindow& window = menu.instructions();
+    EXPECT_TRUE(in_front(&window));
+    const auto* text = window.findChild<QPlainTextEdit*>("Text1");
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->isReadOnly());
+    std::string expected = game_file("instructions.txt");
+    expected.erase(std::remove(expected.begin(), expected.end(), '\r'), expected.end());
+    EXPECT_EQ(text->toPlainText().toStdString(), expected);
+    EXPECT_GT(expected.size(), 200u);
+    EXPECT_TRUE(dialogs_.messages.empty());
+    if (const std::string folder = host::environment("SNAPDUEL_SCREENSHOT_DIR"); !folder.empty()) {
+        EXPECT_TRUE(window.grab().save(QString::fromStdString(folder + "/instructions.png")));
+    }
+
+    fs::remove(game_ / "instructions.txt");
+    click(menu, "Command6");
+    EXPECT_EQ(dialogs_.messages, std::vector<std::string>{"The instructions cannot be shown: "
+                                                          "C:\\tallowmere\\games\\instructions.txt cannot be read "
+                                                          "(No such file or directory)."});
 }
 
 TEST_F(FormsTest, ExitClosesEveryForm) {

@@ -53,6 +53,13 @@ TEST_F(NamesTakenInGameFolderTest, FilesThereAndFilesCombinationsName) {
         EXPECT_TRUE(taken(name)) << name;
     }
     for (const char* name : {"me.bmp", "deep.bmp", "cat.bmp", "skarn.jpg"}) EXPECT_FALSE(taken(name)) << name;
+
+    // The caller's own earlier files are free again, unless a combination names them.
+    write_file("tallowmere/games/cat.bmp");
+    const NameTaken reusing = names_taken_in_game_folder({"CAT.bmp", "ufo.bmp"});
+    EXPECT_FALSE(reusing("cat.bmp"));
+    EXPECT_TRUE(reusing("ufo.bmp"));
+    EXPECT_TRUE(reusing("skarn.bmp"));
 }
 
 }  // namespace

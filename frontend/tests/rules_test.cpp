@@ -1,6 +1,7 @@
 // The front-end's decisions, without a window: combination and selection files, names,
 // the save checks, the converted picture's name and the programs' argument lists.
 #include <filesystem>
+#include <set>
 
 #include "combination/combination.h"
 #include "frontend/picture_choice.h"
@@ -88,10 +89,25 @@ TEST(SaveChecks, FirstMissingEntryInTheEditorsOrder) {
         complete.combo_name = unusable;
         EXPECT_EQ(save_refusal(complete, combination), std::string(kUnusableComboNameMessage)) << unusable;
     }
-    complete.combo_name = std::string(233, 'd');
-    EXPECT_EQ(save_refusal(complete, combination), std::nullopt);
-    complete.combo_name += 'd';
-    EXPECT_EQ(save_refusal(complete, combination), std::string(kUnusableComboNameMessage));
+    // The longest name is named in the message of a longer one.
+    const std::pair<std::string, std::optional<std::string>> lengths[] = {
+        {std::string(233, 'd'), std::nullopt},
+        {std::string(234, 'd'),
+         "Please enter a combo name of at most 233 characters before saving combo (this one has 234; letters "
+         "other than A to Z, digits and punctuation count as two or more)"},
+        {std::string(300, 'd'),
+         "Please enter a combo name of at most 233 characters before saving combo (this one has 300; letters "
+         "other than A to Z, digits and punctuation count as two or more)"},
+    };
+    for (const auto& [name, refusal] : lengths) {
+        complete.combo_name = name;
+        EXPECT_EQ(save_refusal(complete, combination), refusal) << name.size();
+    }
+    // The combination that comes with the game stays as it is.
+    for (const char* package_combo : {"dozadaruz_odavizov", "DOZADARUZ_odavizov"}) {
+        complete.combo_name = package_combo;
+        EXPECT_EQ(save_refusal(complete, combination), std::string(kPackageComboMessage)) << package_combo;
+    }
 
     complete.combo_name = "duel";
     Combination broken = combination;
@@ -112,18 +128,46 @@ TEST(PictureChoice, FileNameAfterTheLastBackslash) {
 }
 
 TEST(PictureChoice, RecordedPictureIsTheOneTheConverterWrites) {
-    const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {"cat.jpg", "C:\\tallowmere\\games\\cat.bmp"},
-        {"my.holiday.png", "C:\\tallowmere\\games\\my.holiday.bmp"},
-        {"CAT.JPG", "C:\\tallowmere\\games\\CAT.bmp"},
-        {"a.b.c.tif", "C:\\tallowmere\\games\\a.b.c.bmp"},
-        {"say \"cheese\" *now*.png", "C:\\tallowmere\\games\\say _cheese_ _now_.bmp"},
-        {"ask?<me>|.gif", "C:\\tallowmere\\games\\ask__me__.bmp"},
-        {".png", "C:\\tallowmere\\games\\.png.bmp"},
-        {"picture", std::nullopt},
-        {"", std::nullopt},
+    struct Case {
+        const char* name;
+        PictureRole role;
+        const char* hand_over;  // in the hand-over folder
+        const char* game_copy;  // in the game folder
+        const char* converted;  // in the game folder
     };
-    for (const auto& [name, expected] : cases) EXPECT_EQ(converted_picture_path(name), expected) << name;
+    const std::string long_name(70, 'x');
+    const Case cases[] = {
+        {"cat.jpg", PictureRole::enemy, "cat.jpg", "cat.jpg", "cat.bmp"},
+        {"cat.jpg", PictureRole::spaceship, "cat.jpg", "", "cat.bmp"},
+        {"my.holiday.png", PictureRole::fighter, "my.holiday.png", "", "my.holiday.bmp"},
+        {"CAT.JPG", PictureRole::fighter, "CAT.JPG", "", "CAT.bmp"},
+        {"say \"cheese\" *now*.png", PictureRole::fighter, "say _cheese_ _now_.png", "", "say _cheese_ _now_.bmp"},
+        {"ask?<me>|.g?f", PictureRole::enemy, "ask__me__.g_f", "ask__me__.g_f", "ask__me__.bmp"},
+        {".png", PictureRole::fighter, ".png", "", ".png.bmp"},
+        // A name without an extension is converted and recorded as well.
+        {"picture", PictureRole::enemy, "picture", "picture", "picture.bmp"},
+        // Taken by the package, by another picture, by a saved combination: the next number.
+        {"skarn.gif", PictureRole::spaceship, "skarn(1).gif", "", "skarn(1).bmp"},
+        {"ufo.png", PictureRole::spaceship, "ufo(2).png", "", "ufo(2).bmp"},
+        {"named.png", PictureRole::spaceship, "named(1).png", "", "named(1).bmp"},
+        // The enemy's copy in the game folder must not replace a file either.
+        {"notes.txt", PictureRole::enemy, "notes(1).txt", "notes(1).txt", "notes(1).bmp"},
+        {"notes.txt", PictureRole::fighter, "notes.txt", "", "notes.bmp"},
+    };
+    const std::set<std::string> taken = {"skarn.bmp", "ufo.bmp", "ufo(1).bmp", "named.bmp", "notes.txt"};
+    const NameTaken is_taken = [&](std::string_view name) { return taken.count(std::string(name)) != 0; };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const PictureFiles files = picture_files(test.role, test.name, is_taken);
+        EXPECT_EQ(files.hand_over, std::string("C:\\tallowmere\\games\\tobeconverted\\") + test.hand_over);
+        EXPECT_EQ(files.game_copy, *test.game_copy ? "C:\\tallowmere\\games\\" + std::string(test.game_copy) : "");
+        EXPECT_EQ(files.converted, "C:\\tallowmere\\games\\" + std::string(test.converted));
+    }
+    // The converted picture's path fits the 79 characters the game reads.
+    const PictureFiles long_files = picture_files(PictureRole::enemy, long_name + ".jpeg", is_taken);
+    EXPECT_EQ(long_files.converted, "C:\\tallowmere\\games\\" + std::string(55, 'x') + ".bmp");
+    EXPECT_EQ(long_files.converted.size(), kLongestGamePath);
+    EXPECT_EQ(long_files.hand_over, "C:\\tallowmere\\games\\tobeconverted\\" + std::string(55, 'x') + ".jpeg");
 }
 
 class HandOver : public TempDriveTest {};
@@ -132,50 +176,77 @@ TEST_F(HandOver, CopiesIntoTheHandOverFolderAndTheEnemyIntoTheGameFolder) {
     write_file("pics/cat.jpg", "cat bytes");
     write_file("pics/ship.png", "ship bytes");
     std::filesystem::create_directories(drive_ / "tallowmere/games");
+    const NameTaken nothing_taken = [](std::string_view) { return false; };
+    const PictureFiles cat = picture_files(PictureRole::enemy, "cat.jpg", nothing_taken);
+    std::string problem;
 
     // The hand-over folder is made when missing.
-    EXPECT_TRUE(hand_over_picture(PictureRole::enemy, "C:\\pics\\cat.jpg", "cat.jpg"));
+    EXPECT_TRUE(hand_over_picture("C:\\pics\\cat.jpg", cat, &problem));
     EXPECT_EQ(read_file(drive_ / "tallowmere/games/tobeconverted/cat.jpg"), "cat bytes");
     EXPECT_EQ(read_file(drive_ / "tallowmere/games/cat.jpg"), "cat bytes");
 
-    EXPECT_TRUE(hand_over_picture(PictureRole::spaceship, "C:\\pics\\ship.png", "ship.png"));
+    const PictureFiles ship = picture_files(PictureRole::spaceship, "ship.png", nothing_taken);
+    EXPECT_TRUE(hand_over_picture("C:\\pics\\ship.png", ship, &problem));
     EXPECT_EQ(read_file(drive_ / "tallowmere/games/tobeconverted/ship.png"), "ship bytes");
     EXPECT_FALSE(std::filesystem::exists(drive_ / "tallowmere/games/ship.png"));
 
     // A newer file of the same name replaces the older one.
     write_file("pics/cat.jpg", "new cat");
-    EXPECT_TRUE(hand_over_picture(PictureRole::enemy, "C:\\pics\\cat.jpg", "cat.jpg"));
+    EXPECT_TRUE(hand_over_picture("C:\\pics\\cat.jpg", cat, &problem));
     EXPECT_EQ(read_file(drive_ / "tallowmere/games/tobeconverted/cat.jpg"), "new cat");
     EXPECT_EQ(read_file(drive_ / "tallowmere/games/cat.jpg"), "new cat");
 
     // An enemy chosen from the game folder itself is already where its copy goes.
-    EXPECT_TRUE(hand_over_picture(PictureRole::enemy, "c:\\TALLOWMERE\\games\\cat.jpg", "cat.jpg"));
+    EXPECT_TRUE(hand_over_picture("c:\\TALLOWMERE\\games\\cat.jpg", cat, &problem));
     EXPECT_EQ(read_file(drive_ / "tallowmere/games/cat.jpg"), "new cat");
 
-    EXPECT_FALSE(hand_over_picture(PictureRole::fighter, "C:\\pics\\missing.jpg", "missing.jpg"));
+    // The copies of a picture that is not used go again; the chosen file stays.
+    remove_copies(cat);
+    EXPECT_FALSE(std::filesystem::exists(drive_ / "tallowmere/games/tobeconverted/cat.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(drive_ / "tallowmere/games/cat.jpg"));
+    EXPECT_EQ(read_file(drive_ / "pics/cat.jpg"), "new cat");
+
+    const PictureFiles missing = picture_files(PictureRole::fighter, "missing.jpg", nothing_taken);
+    EXPECT_FALSE(hand_over_picture("C:\\pics\\missing.jpg", missing, &problem));
+    EXPECT_EQ(problem, "C:\\pics\\missing.jpg cannot be read (No such file or directory)");
 }
 
 TEST_F(HandOver, ProgramCallsAreArgumentLists) {
     const std::string games = (drive_ / "tallowmere/games").string();
     std::filesystem::create_directories(games);
-    const ProgramCall converter = converter_call();
+    const ProgramCall converter = converter_call("C:\\tallowmere\\games\\tobeconverted\\cat(1).jpg");
     EXPECT_EQ(converter.program, games + "/picmill");
     EXPECT_EQ(converter.working_folder, games);
     EXPECT_EQ(converter.arguments,
-              (std::vector<std::string>{"s=C:\\tallowmere\\games\\tobeconverted\\*.*", "d=C:\\tallowmere\\games\\",
-                                        "-ov", "-cd16565", "-w128", "-h128", "-nodlg", "-bc0", "-sm1"}));
+              (std::vector<std::string>{"s=C:\\tallowmere\\games\\tobeconverted\\cat(1).jpg",
+                                        "d=C:\\tallowmere\\games\\", "-ov", "-cd16565", "-w128", "-h128", "-nodlg",
+                                        "-bc0", "-sm1"}));
 
     const ProgramCall launcher = launcher_call();
     EXPECT_EQ(launcher.program, games + "/rp");
     EXPECT_TRUE(launcher.arguments.empty());
     EXPECT_EQ(launcher.working_folder, games);
 
-    EXPECT_EQ(instructions_call("xdg-open").arguments, std::vector<std::string>{games + "/instructions.txt"});
 
     const ProgramCall editor = sound_editor_call("audacity", "C:\\My Sounds\\it's \"a\" $(b); c.wav");
     EXPECT_EQ(editor.program, "audacity");
     EXPECT_EQ(editor.arguments, std::vector<std::string>{(drive_ / "My Sounds/it's \"a\" $(b); c.wav").string()});
     EXPECT_TRUE(sound_editor_call("audacity", "").arguments.empty());
+}
+
+// The converter's reason names the chosen file, not the hand-over copy it read.
+TEST_F(HandOver, FailureMessagesGiveTheProgramsOwnReason) {
+    const std::string copy = (drive_ / "tallowmere/games/tobeconverted/cat(1).jpg").string();
+    EXPECT_EQ(conversion_failure_message("/home/me/cat.jpg", "C:\\tallowmere\\games\\tobeconverted\\cat(1).jpg", 0,
+                                         "picmill: " + copy + ": damaged picture data\n"),
+              "The picture /home/me/cat.jpg cannot be used: the converter could not convert it.\n\n"
+              "picmill: /home/me/cat.jpg: damaged picture data\n\n"
+              "The choice is not recorded; please choose another picture.");
+    EXPECT_NE(conversion_failure_message("/p/x.png", "C:\\x", 254, "").find("\n\npicmill wrote no picture (exit code 254).\n\n"),
+              std::string::npos);
+    EXPECT_EQ(launcher_failure_message(1, "rp: No combination is chosen.\n"),
+              "The game did not run to its end (exit code 1).\n\nrp: No combination is chosen.");
+    EXPECT_EQ(launcher_failure_message(139, ""), "The game did not run to its end (exit code 139).");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "host/host.h"
+#include "host/watched_programs.h"
 #include "test_support/temp_drive_test.h"
 
 #include <chrono>
@@ -84,6 +85,33 @@ TEST_F(HostStartProgram, ReplacesTheRunningProgram) {
     EXPECT_FALSE(host::replace_program(on_drive("no-such-program"), {}, "c:\\work"));
     EXPECT_FALSE(host::replace_program(child(), {}, "c:\\missing"));
     EXPECT_FALSE(host::replace_program("host_test_child", {}, "c:\\work"));
+}
+
+// A program watched without waiting: its end and exit code once it has ended, and what it
+// and the programs it starts wrote to their error stream, in the capture.
+TEST_F(HostStartProgram, WatchedProgramEndsWithItsErrorsCaptured) {
+    const int capture = host::create_error_capture();
+    ASSERT_GE(capture, 0);
+    const int process = host::start_program_with_errors_into(
+        capture, "sh",
+        {"-c", "echo first >&2; sh -c 'echo from its child >&2'; while [ ! -e \"$0\" ]; do sleep 0.05; done; exit 3",
+         on_drive("go")});
+    ASSERT_GT(process, 0);
+    int exit_code = 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(host::has_exited(process, &exit_code));  // it waits for the file "go"
+    write_file("go", "now\n");
+    for (int waited = 0; waited < 10000 && !host::has_exited(process, &exit_code); waited += 10) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(exit_code, 3);
+    EXPECT_EQ(host::read_error_capture(capture, 0, host::error_capture_length(capture)),
+              "first\nfrom its child\n");
+    host::close_error_capture(capture);
+
+    EXPECT_TRUE(host::has_exited(process, &exit_code));  // gone: nothing left to wait for
+    EXPECT_EQ(exit_code, -1);
+    EXPECT_TRUE(host::has_exited(-1, &exit_code));
 }
 
 }  // namespace

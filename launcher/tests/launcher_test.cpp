@@ -153,7 +153,20 @@ TEST_F(LauncherTest, UnwritableNameFileStartsNoGame) {
 
     std::ostringstream messages;
     EXPECT_EQ(launcher::run_launcher(messages), 1);
-    EXPECT_NE(messages.str().find("The name file C:\\tallowmere\\games\\expl cannot be written."), std::string::npos)
+    EXPECT_NE(messages.str().find("The name file C:\\tallowmere\\games\\expl cannot be written (Is a directory)."),
+              std::string::npos)
+        << messages.str();
+    EXPECT_FALSE(game_started());
+
+    // A game folder without write bits is read-only, for the superuser too.
+    fs::remove(game_ / "expl");
+    fs::permissions(game_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    messages.str("");
+    EXPECT_EQ(launcher::run_launcher(messages), 1);
+    fs::permissions(game_, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_NE(messages.str().find("The name file C:\\tallowmere\\games\\hatefile cannot be written (Permission denied)."),
+              std::string::npos)
         << messages.str();
     EXPECT_FALSE(game_started());
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "host/ascii_case.h"
 #include "host/host.h"
@@ -69,18 +70,38 @@ TEST(SetupGroups, GroupFileBecomesDesktopEntries) {
 class SetupGroupConverter : public SetupTest {};
 
 // The real stand-in, on the group file the installer writes; the entry is checked with
-// the desktop's own validator.
+// the desktop's own validator. The front-end it starts finds the game folder the install
+// used: with the drive setting of the install when there was one, with none otherwise.
 TEST_F(SetupGroupConverter, WritesAValidEntryForTheFrontEnd) {
+    ASSERT_EQ(std::system("command -v desktop-file-validate >/dev/null"), 0) << "desktop-file-utils is not installed";
+    const std::string drive = drive_.string();
+    struct DriveCase {
+        const char* what;
+        std::optional<std::string> drive_c;  // TALLOWMERE_DRIVE_C of the install; none: unset
+        std::string exec;
+    };
+    const DriveCase cases[] = {
+        {"drive C set", drive, "env \"TALLOWMERE_DRIVE_C=" + drive + "\" \"" + drive + "/tallowmere/games/Snapduel\""},
+        {"drive C unset", std::nullopt, "\"" + drive + "/home/tallowmere/games/Snapduel\""},
+    };
     std::filesystem::create_directories(windows_folder());
     std::ofstream(windows_folder() / "SETUP.INI", std::ios::binary) << group_file_text("C:\\tallowmere\\games");
-    const std::string program = test_support::built_path("grpconv_menu");
-    ASSERT_EQ(host::wait_for_exit(host::start_program(program, {"-o"})), 0);
-    const std::filesystem::path entry = drive_ / "data/applications/Tallowmere/snapduel-ii.desktop";
-    const std::string text = read_file(entry);
-    EXPECT_NE(text.find("\nExec=\"" + (drive_ / "tallowmere/games/Snapduel").string() + "\"\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("\nPath=" + (drive_ / "tallowmere/games").string() + "\n"), std::string::npos) << text;
-    ASSERT_EQ(std::system("command -v desktop-file-validate >/dev/null"), 0) << "desktop-file-utils is not installed";
-    EXPECT_EQ(host::wait_for_exit(host::start_program("desktop-file-validate", {entry.string()})), 0);
+    std::filesystem::create_directories(drive_ / "home/tallowmere/games");
+    temp_drive().set_variable("HOME", drive + "/home");
+    for (const DriveCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        if (test.drive_c) {
+            temp_drive().set_variable("TALLOWMERE_DRIVE_C", *test.drive_c);
+        } else {
+            temp_drive().unset_variable("TALLOWMERE_DRIVE_C");
+        }
+        const std::string program = test_support::built_path("grpconv_menu");
+        ASSERT_EQ(host::wait_for_exit(host::start_program(program, {"-o"})), 0);
+        const std::filesystem::path entry = drive_ / "data/applications/Tallowmere/snapduel-ii.desktop";
+        const std::string text = read_file(entry);
+        EXPECT_NE(text.find("\nExec=" + test.exec + "\n"), std::string::npos) << text;
+        EXPECT_EQ(host::wait_for_exit(host::start_program("desktop-file-validate", {entry.string()})), 0);
+    }
 }
 
 TEST_F(SetupGroupConverter, WithoutGroupFileNothingIsWritten) {
