@@ -1,6 +1,7 @@
 #include "frontend/form2.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPixmap>
@@ -26,7 +27,7 @@ namespace {
 const QString kPictureFilter =
     "Pictures (*.jpg *.jpeg *.gif *.bmp *.tif *.tiff *.pcx *.png *.tga *.ppm *.pgm *.pbm *.xpm *.xbm "
     "*.sgi *.rgb *.iff *.ilbm *.img *.cut *.ras);;All files (*)";
-const QString kSoundFilter = "Sounds (*.wav);;All files (*)";
+const QString kSoundFilter = "Sounds (*.wav *.mp3 *.ogg *.oga *.opus *.flac *.aif *.aiff *.au *.caf);;All files (*)";
 
 const QColor kEntryBackground(255, 255, 255);
 const QColor kPreviewBackground(192, 192, 192);
@@ -176,6 +177,8 @@ const std::string& Form2::picture_path(PictureRole role) const {
     return pictures_[static_cast<std::size_t>(role)].bmp_path;
 }
 
+const std::string& Form2::sound_path(SoundRole role) const { return sounds_[static_cast<std::size_t>(role)].wav_path; }
+
 std::string Form2::chosen_file(FileDialog& dialog) {
     const QString chosen = front_end_.dialogs().choose_file(this, dialog.title, dialog.filter, dialog.last_choice);
     if (chosen.isEmpty()) return {};
@@ -300,17 +303,67 @@ void Form2::refuse_picture(Conversion& conversion, const std::string& message) {
 }
 
 void Form2::pause_for_converter() {
+    QElapsedTimer paused;
+    paused.start();
+    const int wait_ms = front_end_.settings().converter_wait_ms;
+    pause_while([&] { return paused.elapsed() < wait_ms; });
+}
+
+void Form2::pause_while(const std::function<bool()>& busy) {
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QEventLoop pause;
-    QTimer::singleShot(front_end_.settings().converter_wait_ms, Qt::PreciseTimer, &pause, &QEventLoop::quit);
-    pause.exec(QEventLoop::ExcludeUserInputEvents);
+    QTimer look;
+    look.setTimerType(Qt::PreciseTimer);
+    connect(&look, &QTimer::timeout, &pause, [&] {
+        if (!busy()) pause.quit();
+    });
+    look.start(10);
+    if (busy()) pause.exec(QEventLoop::ExcludeUserInputEvents);
     QApplication::restoreOverrideCursor();
     setEnabled(true);
 }
 
+// The chosen sound is converted into the game's sound while the editor waits (a few
+// seconds at most: soundmill reads no more than the game holds). A sound that cannot
+// be converted is refused with soundmill's reason and the role keeps what it recorded
+// before; a cancelled dialog only empties the label.
 void Form2::choose_sound(SoundRow& sound) {
-    sound.label->setText(QString::fromStdString(chosen_file(sound.dialog)));
+    const QString earlier_label = sound.label->text();
+    const std::string chosen_path = chosen_file(sound.dialog);
+    sound.label->setText(QString::fromStdString(chosen_path));
+    if (chosen_path.empty()) return;
+    std::vector<std::string> reusable;
+    if (sound.source == chosen_path) reusable.push_back(file_name_of(sound.wav_path));
+    const std::string converted =
+        converted_sound_path(file_name_of(chosen_path), names_taken_in_game_folder(std::move(reusable)));
+    const ProgramCall call = sound_converter_call(chosen_path, converted);
+    WatchedProgram converter;
+    if (!converter.start(call)) {
+        refuse_sound(sound, earlier_label,
+                     "The sound " + host::map_path(chosen_path) + " cannot be converted: the converter " +
+                         call.program + " cannot be started.");
+        return;
+    }
+    pause_while([&] { return !converter.end(); });
+    const ProgramEnd end = *converter.end();
+    if (end.exit_code != 0 || !host::file_exists(converted)) {
+        refuse_sound(sound, earlier_label,
+                     sound_conversion_failure_message(host::map_path(chosen_path), end.exit_code, end.errors));
+        return;
+    }
+    sound.wav_path = converted;
+    sound.source = chosen_path;
+    // A sound longer than the game holds is used in part; soundmill says how much.
+    if (!end.errors.empty()) {
+        front_end_.dialogs().show_message(
+            this, QString::fromStdString(sound_conversion_notice(host::map_path(chosen_path), end.errors)));
+    }
+}
+
+void Form2::refuse_sound(SoundRow& sound, const QString& earlier_label, const std::string& message) {
+    sound.label->setText(earlier_label);
+    front_end_.dialogs().show_message(this, QString::fromStdString(message));
 }
 
 void Form2::modify_sound(const SoundRow& sound) {
@@ -326,7 +379,7 @@ void Form2::save_combination() {
                                 text_of(sounds_[0].label),   text_of(sounds_[1].label),   text_of(sounds_[2].label),
                                 high_score_name_->text().toStdString(), combo_name_->text().toStdString()};
     const Combination combination{pictures_[0].bmp_path, pictures_[1].bmp_path, pictures_[2].bmp_path,
-                                  entries.fire_label,    entries.explosion_label, entries.background_label,
+                                  sounds_[0].wav_path,   sounds_[1].wav_path,   sounds_[2].wav_path,
                                   entries.high_score_name};
     if (const std::optional<std::string> refusal = save_refusal(entries, combination)) {
         front_end_.dialogs().show_message(this, QString::fromStdString(*refusal));

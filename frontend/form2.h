@@ -6,11 +6,13 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "frontend/picture_choice.h"
+#include "frontend/sound_choice.h"
 #include "frontend/watched_program.h"
 
 class QLabel;
@@ -27,6 +29,8 @@ public:
 
     // The converted picture recorded for a role; empty until one is recorded.
     const std::string& picture_path(PictureRole role) const;
+    // The game's sound recorded for a role; empty until one is recorded.
+    const std::string& sound_path(SoundRole role) const;
 
 private:
     // Each role's own file-open dialog, which remembers the file it gave last.
@@ -57,6 +61,8 @@ private:
     struct SoundRow {
         QLabel* label;
         FileDialog dialog;
+        std::string wav_path;   // the game's sound soundmill wrote
+        std::string source;     // the chosen file it was converted from
     };
 
     void choose_picture(PictureRole role);
@@ -74,6 +80,9 @@ private:
     void save_combination();
     // The pause after starting the converter: the editor takes no input meanwhile.
     void pause_for_converter();
+    // The editor takes no input while `busy` gives true.
+    void pause_while(const std::function<bool()>& busy);
+    void refuse_sound(SoundRow& sound, const QString& earlier_label, const std::string& message);
     // The Windows form of the file the dialog gives; empty when it is cancelled.
     std::string chosen_file(FileDialog& dialog);
     std::string text_of(const QLabel* label) const;

@@ -41,7 +41,21 @@ void add_named_files(std::string_view text, std::set<std::string>& named) {
     }
 }
 
+std::string without_wildcards(std::string_view text) {
+    std::string name(text);
+    for (char& c : name) {
+        if (std::string_view("*?\"<>|").find(c) != std::string_view::npos) c = '_';
+    }
+    return name;
+}
+
 }  // namespace
+
+ChosenName split_chosen_name(std::string_view file_name) {
+    const std::size_t dot = file_name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return {without_wildcards(file_name), {}};
+    return {without_wildcards(file_name.substr(0, dot)), without_wildcards(file_name.substr(dot))};
+}
 
 std::string free_stem(std::string_view stem, std::initializer_list<std::string_view> extensions,
                       std::size_t longest_stem, const NameTaken& taken) {

@@ -13,6 +13,18 @@
 
 namespace frontend {
 
+// The longest path the game reads from its name files.
+inline constexpr std::size_t kLongestGamePath = 79;
+
+// A chosen file's name as the files made from it use it: the stem is the name up to its
+// last "." (a "." that starts the name does not count), the extension the rest; each
+// of * ? " < > | made "_".
+struct ChosenName {
+    std::string stem;
+    std::string extension;   // with its "."; empty for a name without one
+};
+ChosenName split_chosen_name(std::string_view file_name);
+
 // Whether a file name in the game folder is taken.
 using NameTaken = std::function<bool(std::string_view file_name)>;
 

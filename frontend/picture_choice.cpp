@@ -9,14 +9,6 @@ namespace {
 
 constexpr std::string_view kConvertedExtension = ".bmp";
 
-std::string without_wildcards(std::string_view text) {
-    std::string name(text);
-    for (char& c : name) {
-        if (std::string_view("*?\"<>|").find(c) != std::string_view::npos) c = '_';
-    }
-    return name;
-}
-
 bool copy_replacing(std::string_view from, std::string_view to, std::string* problem) {
     const std::string source = host::map_path(from);
     if (!source.empty() && source == host::map_path(to)) return true;
@@ -39,10 +31,7 @@ std::string file_name_of(std::string_view chosen_path) {
 }
 
 PictureFiles picture_files(PictureRole role, std::string_view file_name, const NameTaken& taken) {
-    const std::size_t dot = file_name.rfind('.');
-    const bool has_extension = dot != std::string_view::npos && dot != 0;
-    const std::string wanted = without_wildcards(has_extension ? file_name.substr(0, dot) : file_name);
-    const std::string extension = has_extension ? without_wildcards(file_name.substr(dot)) : std::string();
+    const auto [wanted, extension] = split_chosen_name(file_name);
     const std::size_t longest_stem = kLongestGamePath - host::kGameFolder.size() - kConvertedExtension.size();
     const std::string stem = role == PictureRole::enemy
                                  ? free_stem(wanted, {kConvertedExtension, extension}, longest_stem, taken)

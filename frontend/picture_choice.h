@@ -12,9 +12,6 @@ namespace frontend {
 
 enum class PictureRole { enemy, spaceship, fighter };
 
-// The longest picture path the game reads from its name files.
-inline constexpr std::size_t kLongestGamePath = 79;
-
 // The file name of a chosen Windows-form path: the text after its last backslash, the
 // whole text when it has none.
 std::string file_name_of(std::string_view chosen_path);
@@ -26,8 +23,7 @@ struct PictureFiles {
     std::string converted;  // the picture the converter writes into the game folder
 };
 
-// The files for a chosen file name: its stem is the name up to its last "." (a "." that
-// starts the name does not count), each of * ? " < > | made "_", made free with
+// The files for a chosen file name: its stem (split_chosen_name) made free with
 // free_stem so that the converted picture's path fits the game's longest path; the
 // copies keep the name's extension and the converted picture is "<stem>.bmp".
 PictureFiles picture_files(PictureRole role, std::string_view file_name, const NameTaken& taken);

@@ -18,6 +18,13 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+// A chosen file the converter could not convert, named with the converter's reason.
+std::string refusal_message(std::string_view kind, std::string_view chosen_path, std::string_view reason) {
+    return "The " + std::string(kind) + " " + std::string(chosen_path) +
+           " cannot be used: the converter could not convert it.\n\n" + std::string(reason) +
+           "\n\nThe choice is not recorded; please choose another " + std::string(kind) + ".";
+}
+
 }  // namespace
 
 ProgramCall converter_call(std::string_view hand_over_file) {
@@ -34,9 +41,24 @@ std::string conversion_failure_message(std::string_view chosen_path, std::string
         at += chosen_path.size();
     }
     if (reason.empty()) reason = "picmill wrote no picture (exit code " + std::to_string(exit_code) + ").";
-    return "The picture " + std::string(chosen_path) +
-           " cannot be used: the converter could not convert it.\n\n" + reason +
-           "\n\nThe choice is not recorded; please choose another picture.";
+    return refusal_message("picture", chosen_path, reason);
+}
+
+ProgramCall sound_converter_call(std::string_view chosen_path, std::string_view converted_path) {
+    const std::string source = host::map_path(chosen_path);
+    return in_game_folder_call("soundmill", {source.empty() ? std::string(chosen_path) : source,
+                                             host::map_path(converted_path)});
+}
+
+std::string sound_conversion_failure_message(std::string_view chosen_path, int exit_code,
+                                             std::string_view converter_errors) {
+    std::string reason(trimmed(converter_errors));
+    if (reason.empty()) reason = "soundmill wrote no sound (exit code " + std::to_string(exit_code) + ").";
+    return refusal_message("sound", chosen_path, reason);
+}
+
+std::string sound_conversion_notice(std::string_view chosen_path, std::string_view converter_errors) {
+    return "The sound " + std::string(chosen_path) + " is used in part.\n\n" + std::string(trimmed(converter_errors));
 }
 
 ProgramCall launcher_call() { return in_game_folder_call("rp", {}); }

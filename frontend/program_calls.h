@@ -25,6 +25,19 @@ ProgramCall converter_call(std::string_view hand_over_file);
 std::string conversion_failure_message(std::string_view chosen_path, std::string_view hand_over_file,
                                        int exit_code, std::string_view converter_errors);
 
+// soundmill on a chosen sound (a Windows-form path): converted into the game's sound
+// at `converted_path` in the game folder.
+ProgramCall sound_converter_call(std::string_view chosen_path, std::string_view converted_path);
+
+// The message for a sound soundmill did not convert: the chosen file's name and
+// soundmill's own reason (its error line), or its exit code when it gave none.
+std::string sound_conversion_failure_message(std::string_view chosen_path, int exit_code,
+                                             std::string_view converter_errors);
+
+// The message for a sound soundmill converted in part (cut to the length the game
+// holds): its line, after the chosen file's name.
+std::string sound_conversion_notice(std::string_view chosen_path, std::string_view converter_errors);
+
 // The launcher rp, without arguments, in the game folder.
 ProgramCall launcher_call();
 

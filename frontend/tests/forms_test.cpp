@@ -52,7 +52,7 @@ protected:
         fs::create_directories(game_ / "tobeconverted");
         fs::copy(test_support::built_path("../assets"), game_, fs::copy_options::recursive);
         fs::remove(game_ / "debugfile.txt");
-        for (const char* program : {"picmill", "rp", "KORBO"}) fs::create_symlink(bin / program, game_ / program);
+        for (const char* program : {"picmill", "soundmill", "rp", "KORBO"}) fs::create_symlink(bin / program, game_ / program);
         pictures_ = drive_ / "My Pictures";
         fs::create_directories(pictures_);
         for (const auto& [name, value] : {std::pair{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"},
@@ -110,6 +110,18 @@ protected:
         } else {
             line->insert(typed);
         }
+    }
+
+    // A tone made by sox in "My Sounds", in the form its name's extension gives.
+    fs::path make_sound(const std::string& name, int hertz, const std::string& seconds = "0.3") {
+        const fs::path path = drive_ / "My Sounds" / name;
+        fs::create_directories(path.parent_path());
+        EXPECT_EQ(host::wait_for_exit(host::start_program(
+                      "sox", {"-n", "-r", "44100", "-c", "2", path.string(), "synth", seconds, "sine",
+                              std::to_string(hertz), "gain", "-6"})),
+                  0)
+            << name;
+        return path;
     }
 
     // Answers the editor's next file dialog and presses the button that opens it.
@@ -294,6 +306,113 @@ TEST_F(FormsTest, RefusedPicturesAreNamedWithTheirReason) {
     EXPECT_EQ(dialogs_.messages, std::vector<std::string>{"Please enter spaceship file name before saving combo"});
 }
 
+// Each field of a WAV file's header that says how its samples play.
+struct WavForm {
+    std::string riff, wave;
+    unsigned tag, channels, rate, bits;
+    bool operator==(const WavForm&) const = default;
+};
+
+WavForm wav_form(const std::string& file) {
+    auto number = [&](std::size_t at, int bytes) {
+        unsigned value = 0;
+        for (int i = bytes - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(file.at(at + i));
+        return value;
+    };
+    if (file.size() < 44) return {};
+    return {file.substr(0, 4), file.substr(8, 4), number(20, 2), number(22, 2), number(24, 4), number(34, 2)};
+}
+
+// A chosen sound of any form becomes a game sound in the game folder, recorded for its
+// role; one that soundmill refuses is named with soundmill's reason and nothing is
+// recorded or left behind.
+TEST_F(FormsTest, SoundsAreConvertedOrRefusedWithTheirReason) {
+    Form2& editor = front_end().form2();
+    const fs::path tone = make_sound("tone.ogg", 440);
+    choose_in_editor("Command4", tone);
+    EXPECT_EQ(dialogs_.messages, std::vector<std::string>{});
+    const std::string tone_label = host::windows_form(tone.string());
+    EXPECT_EQ(text(editor, "Label8"), tone_label);
+    EXPECT_EQ(editor.sound_path(SoundRole::fire), "C:\\tallowmere\\games\\tone.wav");
+    // 8-bit unsigned mono PCM at 11025 samples a second: what the game's mixer plays.
+    EXPECT_EQ(wav_form(game_file("tone.wav")), (WavForm{"RIFF", "WAVE", 1, 1, 11025, 8}));
+    // Chosen again for its role, it takes its own file again; for another role, a name of its own.
+    choose_in_editor("Command4", tone);
+    EXPECT_EQ(editor.sound_path(SoundRole::fire), "C:\\tallowmere\\games\\tone.wav");
+    choose_in_editor("Command5", tone);
+    EXPECT_EQ(editor.sound_path(SoundRole::explosion), "C:\\tallowmere\\games\\tone(1).wav");
+    EXPECT_EQ(dialogs_.messages, std::vector<std::string>{});
+
+    write_file("My Sounds/song.mp3", "la la la, the words of a song\n");
+    std::string mp3 = read_file(make_sound("whole.mp3", 440, "2"));
+    for (std::size_t at = 500; at < mp3.size(); at += 50) mp3[at] = static_cast<char>(mp3[at] ^ 0x5A);
+    write_file("My Sounds/damaged.mp3", mp3);
+    const fs::path sounds = drive_ / "My Sounds";
+    const fs::path games = game_;
+    struct Refusal {
+        const char* what;
+        std::string chosen;                    // host path
+        std::function<void()> before;          // makes the fault
+        std::vector<std::string> in_message;   // besides the chosen file's path
+        std::function<void()> after;           // mends it
+    };
+    const Refusal refusals[] = {
+        {"words, not a sound", (sounds / "song.mp3").string(), [] {},
+         {"cannot be used: the converter could not convert it.", ": not a sound in a known format",
+          "The choice is not recorded; please choose another sound."},
+         [] {}},
+        {"a damaged MP3", (sounds / "damaged.mp3").string(), [] {}, {"damaged sound data: it ends after "}, [] {}},
+        {"a file that is gone", (sounds / "gone.ogg").string(), [] {}, {"No such file or directory"}, [] {}},
+        {"no converter", tone.string(), [games] { fs::rename(games / "soundmill", games / "soundmill.away"); },
+         {"cannot be converted: the converter " + (games / "soundmill").string() + " cannot be started."},
+         [games] { fs::rename(games / "soundmill.away", games / "soundmill"); }},
+    };
+    const auto game_folder_names = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(game_)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        dialogs_.messages.clear();
+        const std::vector<std::string> names_before = game_folder_names();
+        refusal.before();
+        choose_in_editor("Command4", refusal.chosen);
+        refusal.after();
+        ASSERT_EQ(dialogs_.messages.size(), 1u);
+        const std::string& message = dialogs_.messages.front();
+        EXPECT_NE(message.find("The sound " + refusal.chosen + " cannot be "), std::string::npos) << message;
+        for (const std::string& part : refusal.in_message) EXPECT_NE(message.find(part), std::string::npos) << message;
+        EXPECT_EQ(text(editor, "Label8"), tone_label);
+        EXPECT_EQ(editor.sound_path(SoundRole::fire), "C:\\tallowmere\\games\\tone.wav");
+        EXPECT_EQ(game_folder_names(), names_before);
+    }
+
+    // Eleven minutes of MP3 (a ten-second tone repeated): its first ten are used, and the
+    // editor says so.
+    const std::string ten_seconds = read_file(make_sound("ten.mp3", 440, "10"));
+    std::string eleven_minutes;
+    for (int i = 0; i < 66; ++i) eleven_minutes += ten_seconds;
+    write_file("My Sounds/long.mp3", eleven_minutes);
+    dialogs_.messages.clear();
+    choose_in_editor("Command6", sounds / "long.mp3");
+    EXPECT_EQ(editor.sound_path(SoundRole::background), "C:\\tallowmere\\games\\long.wav");
+    EXPECT_EQ(dialogs_.messages,
+              std::vector<std::string>{"The sound " + (sounds / "long.mp3").string() + " is used in part.\n\nsoundmill: " +
+                                       (sounds / "long.mp3").string() +
+                                       ": cut to its first 10 minutes, the longest sound the game holds"});
+    EXPECT_EQ(fs::file_size(game_ / "long.wav"), 44u + 600 * 11025);
+
+    // Quotes, ";" and "$( )" stay in the name (the quotes as "_", as in every game file name).
+    dialogs_.messages.clear();
+    choose_in_editor("Command6", make_sound("it's \"loud\"; $(touch pwned).flac", 440));
+    EXPECT_EQ(editor.sound_path(SoundRole::background), "C:\\tallowmere\\games\\it's _loud_; $(touch pwned).wav");
+    EXPECT_TRUE(fs::exists(game_ / "it's _loud_; $(touch pwned).wav"));
+    EXPECT_FALSE(fs::exists(game_ / "pwned"));
+    EXPECT_EQ(dialogs_.messages, std::vector<std::string>{});
+}
+
 // A converter still busy after the pause: the path is recorded, the preview stays empty,
 // the picture arrives later and the editor goes on answering.
 TEST_F(FormsTest, SlowConverterLeavesThePreviewEmpty) {
@@ -333,8 +452,8 @@ TEST_F(FormsTest, SavedCombinationIsListedAfterRefreshAndPlayed) {
     choose_in_editor("Command1", make_picture("cat.jpg", {"-size", "90x60", "xc:yellow"}));
     choose_in_editor("Command2", make_picture("ufo.gif", {"-size", "90x60", "xc:cyan"}));
     choose_in_editor("Command3", make_picture("me.png", {"-size", "90x60", "xc:magenta"}));
-    write_file("My Sounds/fire it's.wav", "RIFF");
-    choose_in_editor("Command4", drive_ / "My Sounds/fire it's.wav");
+    const fs::path fire = make_sound("fire it's.ogg", 880);
+    choose_in_editor("Command4", fire);
     choose_in_editor("Command5", game_ / "explosions.wav");
     choose_in_editor("Command6", game_ / "thrust.wav");
     type_into("Text1", "Ann");
@@ -346,13 +465,13 @@ TEST_F(FormsTest, SavedCombinationIsListedAfterRefreshAndPlayed) {
     click(editor, "Command7");
 
     EXPECT_TRUE(dialogs_.messages.empty());
-    const std::string sounds = host::windows_form((drive_ / "My Sounds").string());
-    const std::string games = host::windows_form(game_.string());
+    // The package's own sounds, chosen, become game sounds of their own names.
     EXPECT_EQ(game_file("duel.combo"), "C:\\tallowmere\\games\\cat.bmp\r\n"
                                        "C:\\tallowmere\\games\\ufo.bmp\r\n"
-                                       "C:\\tallowmere\\games\\me.bmp\r\n" +
-                                           sounds + "\\fire it's.wav\r\n" + games + "\\explosions.wav\r\n" +
-                                           games + "\\thrust.wav\r\nAnn\r\n");
+                                       "C:\\tallowmere\\games\\me.bmp\r\n"
+                                       "C:\\tallowmere\\games\\fire it's.wav\r\n"
+                                       "C:\\tallowmere\\games\\explosions(1).wav\r\n"
+                                       "C:\\tallowmere\\games\\thrust(1).wav\r\nAnn\r\n");
     EXPECT_EQ(game_file("forkorbo.ini"), "duel.combo\r\n");
     EXPECT_TRUE(in_front(&menu));
     EXPECT_TRUE(editor.isVisible());
@@ -365,7 +484,7 @@ TEST_F(FormsTest, SavedCombinationIsListedAfterRefreshAndPlayed) {
     EXPECT_TRUE(eventually([&] { return game_file("debugfile.txt").find("the expl file is there") != std::string::npos; }))
         << game_file("debugfile.txt");
     EXPECT_EQ(game_file("hatefile"), "C:\\tallowmere\\games\\cat.bmp");
-    EXPECT_EQ(game_file("fire"), sounds + "\\fire it's.wav");
+    EXPECT_EQ(game_file("fire"), "C:\\tallowmere\\games\\fire it's.wav");
     EXPECT_EQ(game_file("namefile"), "Ann");
     EXPECT_TRUE(dialogs_.messages.empty());
 }
@@ -644,9 +763,9 @@ TEST_F(FormsTest, ReturningKeepsTheEditorsState) {
 TEST_F(FormsTest, SoundEditorIsStartedWithoutAShellOrNamedWhenMissing) {
     settings_.sound_editor = "touch";
     const fs::path sounds = drive_ / "My Sounds";
-    fs::create_directories(sounds);
-    const fs::path odd = sounds / "it's \"a\" $(touch pwned); b.wav";
+    const fs::path odd = make_sound("it's \"a\" $(touch pwned); b.wav", 440);
     choose_in_editor("Command4", odd);
+    fs::remove(odd);  // made again by the editor's "touch", from the label's text
     click(front_end().form2(), "Command9");
     EXPECT_TRUE(eventually([&] { return fs::exists(odd); }));
     EXPECT_FALSE(fs::exists(sounds / "pwned"));
@@ -654,7 +773,7 @@ TEST_F(FormsTest, SoundEditorIsStartedWithoutAShellOrNamedWhenMissing) {
 
     front_end_.reset();
     settings_.sound_editor = "no-such-sound-editor";
-    choose_in_editor("Command5", odd);
+    choose_in_editor("Command5", make_sound("b.wav", 440));
     click(front_end().form2(), "Command8");
     settings_.sound_editor = "";
     front_end_.reset();

@@ -7,6 +7,7 @@
 #include "frontend/picture_choice.h"
 #include "frontend/program_calls.h"
 #include "frontend/save_checks.h"
+#include "frontend/sound_choice.h"
 #include "host/host.h"
 #include "test_support/temp_drive_test.h"
 
@@ -170,6 +171,33 @@ TEST(PictureChoice, RecordedPictureIsTheOneTheConverterWrites) {
     EXPECT_EQ(long_files.hand_over, "C:\\tallowmere\\games\\tobeconverted\\" + std::string(55, 'x') + ".jpeg");
 }
 
+// A chosen sound's game sound: its stem as a picture's, free among the game folder's
+// names, with ".wav".
+TEST(SoundChoice, GameSoundTakesAFreeNameThatFitsTheGamesPath) {
+    struct Case {
+        const char* name;
+        const char* converted;
+    };
+    const Case cases[] = {
+        {"laser.ogg", "laser.wav"},
+        {"my.theme.mp3", "my.theme.wav"},
+        {"say \"boom\" *now*.flac", "say _boom_ _now_.wav"},
+        {"noise", "noise.wav"},
+        // Taken by the package, or by a saved combination's sound: the next number.
+        {"fire.wav", "fire(1).wav"},
+        {"music.ogg", "music(2).wav"},
+    };
+    const std::set<std::string> taken = {"fire.wav", "music.wav", "music(1).wav"};
+    const NameTaken is_taken = [&](std::string_view name) { return taken.count(std::string(name)) != 0; };
+    for (const Case& test : cases) {
+        EXPECT_EQ(converted_sound_path(test.name, is_taken), "C:\\tallowmere\\games\\" + std::string(test.converted))
+            << test.name;
+    }
+    const std::string converted = converted_sound_path(std::string(100, 'y') + ".opus", is_taken);
+    EXPECT_EQ(converted, "C:\\tallowmere\\games\\" + std::string(55, 'y') + ".wav");
+    EXPECT_EQ(converted.size(), kLongestGamePath);
+}
+
 class HandOver : public TempDriveTest {};
 
 TEST_F(HandOver, CopiesIntoTheHandOverFolderAndTheEnemyIntoTheGameFolder) {
@@ -228,6 +256,12 @@ TEST_F(HandOver, ProgramCallsAreArgumentLists) {
     EXPECT_EQ(launcher.working_folder, games);
 
 
+    const ProgramCall sounds = sound_converter_call("C:\\My Sounds\\it's \"a\" $(b); c.ogg", "C:\\tallowmere\\games\\c.wav");
+    EXPECT_EQ(sounds.program, games + "/soundmill");
+    EXPECT_EQ(sounds.working_folder, games);
+    EXPECT_EQ(sounds.arguments, (std::vector<std::string>{(drive_ / "My Sounds/it's \"a\" $(b); c.ogg").string(),
+                                                          games + "/c.wav"}));
+
     const ProgramCall editor = sound_editor_call("audacity", "C:\\My Sounds\\it's \"a\" $(b); c.wav");
     EXPECT_EQ(editor.program, "audacity");
     EXPECT_EQ(editor.arguments, std::vector<std::string>{(drive_ / "My Sounds/it's \"a\" $(b); c.wav").string()});
@@ -243,6 +277,12 @@ TEST_F(HandOver, FailureMessagesGiveTheProgramsOwnReason) {
               "picmill: /home/me/cat.jpg: damaged picture data\n\n"
               "The choice is not recorded; please choose another picture.");
     EXPECT_NE(conversion_failure_message("/p/x.png", "C:\\x", 254, "").find("\n\npicmill wrote no picture (exit code 254).\n\n"),
+              std::string::npos);
+    EXPECT_EQ(sound_conversion_failure_message("/home/me/a.mp3", 1, "soundmill: /home/me/a.mp3: it holds no sound\n"),
+              "The sound /home/me/a.mp3 cannot be used: the converter could not convert it.\n\n"
+              "soundmill: /home/me/a.mp3: it holds no sound\n\n"
+              "The choice is not recorded; please choose another sound.");
+    EXPECT_NE(sound_conversion_failure_message("/a.ogg", 139, "").find("\n\nsoundmill wrote no sound (exit code 139).\n\n"),
               std::string::npos);
     EXPECT_EQ(launcher_failure_message(1, "rp: No combination is chosen.\n"),
               "The game did not run to its end (exit code 1).\n\nrp: No combination is chosen.");
