@@ -26,6 +26,7 @@
 #include "frontend/tests/forms_driver.h"
 #include "host/host.h"
 #include "test_support/programs.h"
+#include "test_support/tones.h"
 #include "test_support/temp_drive_test.h"
 
 namespace {
@@ -37,6 +38,9 @@ constexpr int kPictureSize = 128;
 constexpr std::size_t kConvertedFileSize = 54 + 12 + kPictureSize * kPictureSize * 2;
 constexpr int kLastFrame = 2000;
 constexpr const char* kPlayerName = "Kit Marlow";
+// The fire sound's tone, far from the explosion's (90 Hz) and the music's (330 Hz) and
+// their first harmonics.
+constexpr int kFireHertz = 1234;
 
 // The game's input: fire held for the first 700 frames (the practice round and well into
 // the normal speed), then nothing, so the enemies take the fighter's three lives.
@@ -225,7 +229,7 @@ protected:
 
     static constexpr const char* kGameVariables[] = {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "KORBO_SEED",
                                                     "KORBO_NO_WAIT",   "KORBO_INPUT",     "KORBO_DUMP_DIR",
-                                                    "KORBO_DUMP_FRAMES", "KORBO_FRAMES"};
+                                                    "KORBO_DUMP_FRAMES", "KORBO_FRAMES", "SDL_DISKAUDIOFILE"};
     std::string screenshots_;
     fs::path game_;
     ScriptedDialogs dialogs_;
@@ -258,7 +262,12 @@ TEST_F(PictureToPlayTest, PicturesChosenInTheEditorArePlayedByTheGame) {
                               "polygon 48,4 92,92 4,92", "(", "-size", "96x96", "xc:none", "-fill", "lime", "-draw",
                               "polygon 48,4 92,92 4,92", ")", "-loop", "0", fighter.string()}),
               0);
-    const fs::path laser = make_file("My Sounds/laser.wav", assetgen::wav_file(tone(880, 0.2)));
+    // The fire sound is an Ogg Vorbis file, which the editor has soundmill convert.
+    const fs::path laser = drive_ / "My Sounds/laser.ogg";
+    fs::create_directories(laser.parent_path());
+    ASSERT_EQ(run("sox", {"-n", "-r", "44100", "-c", "2", laser.string(), "synth", "0.25", "sine",
+                          std::to_string(kFireHertz), "gain", "-3"}),
+              0);
     const fs::path boom = make_file("My Sounds/boom.wav", assetgen::wav_file(tone(90, 0.6)));
     const fs::path music = make_file("My Sounds/music.wav", assetgen::wav_file(tone(330, 1.5)));
 
@@ -295,6 +304,10 @@ TEST_F(PictureToPlayTest, PicturesChosenInTheEditorArePlayedByTheGame) {
     // At full speed, unless the game is to be seen: at 30 ms a frame the screen is grabbed
     // while it shows frame 1040, where the photo and the spaceship are both on screen.
     if (screenshots_.empty()) setenv("KORBO_NO_WAIT", "1", 1);
+    // The game's sound goes into a file, as the sound card would have played it.
+    const fs::path played = drive_ / "played.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", played.c_str(), 1);
     QTest::mouseClick(menu.findChild<QPushButton*>("Command3"), Qt::LeftButton);
     EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messages.front();
     if (!screenshots_.empty()) {
@@ -305,14 +318,13 @@ TEST_F(PictureToPlayTest, PicturesChosenInTheEditorArePlayedByTheGame) {
     if (HasFatalFailure()) return;
 
     // 4a. The name files hold the combination's values, line by line.
-    const std::string sounds = host::windows_form((drive_ / "My Sounds").string());
     const std::pair<const char*, std::string> name_files[] = {
         {"hatefile", "C:\\tallowmere\\games\\photo.bmp"},
         {"spacfile", "C:\\tallowmere\\games\\ship.bmp"},
         {"lovefile", "C:\\tallowmere\\games\\fighter.bmp"},
-        {"fire", sounds + "\\laser.wav"},
-        {"expl", sounds + "\\boom.wav"},
-        {"bg", sounds + "\\music.wav"},
+        {"fire", "C:\\tallowmere\\games\\laser.wav"},
+        {"expl", "C:\\tallowmere\\games\\boom.wav"},
+        {"bg", "C:\\tallowmere\\games\\music.wav"},
         {"namefile", kPlayerName},
     };
     std::string combination;
@@ -376,7 +388,17 @@ TEST_F(PictureToPlayTest, PicturesChosenInTheEditorArePlayedByTheGame) {
     EXPECT_GT(around, kPictureSize * kPictureSize / 5);
     EXPECT_LT(white, around / 100);
 
-    // 4d. The game found the pictures and sounds, and the board holds the player's score.
+    // 4d. The fighter's shots sound with the converted Ogg's tone: windows of the played
+    // samples (8-bit mono at 11025 a second, mixed with the explosions and the music) where
+    // that tone stands out; none at a frequency nothing plays.
+    const std::string played_bytes = read_file(played);
+    const test_support::Samples samples(played_bytes.begin(), played_bytes.end());
+    EXPECT_GT(samples.size(), 11025u);
+    const int with_fire = test_support::windows_with_tone(samples, 1024, kFireHertz, 11025, 10);
+    EXPECT_GE(with_fire, 10) << "of " << samples.size() / 1024 << " windows";
+    EXPECT_EQ(test_support::windows_with_tone(samples, 1024, kFireHertz * 1.45, 11025, 10), 0);
+
+    // 4e. The game found the pictures and sounds, and the board holds the player's score.
     const std::string log = game_file("debugfile.txt");
     for (const char* line : {"the shootee file is there\n", "the spaceship file is there\n",
                              "the shooter file is there\n", "the fire file is there\n", "the expl file is there\n",
