@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,7 @@
 #include "formats/signature_pattern.h"
 #include "host/ascii_case.h"
 #include "host/host.h"
+#include "host/library_refusal.h"
 #include "pixels/image_buffer.h"
 
 namespace glib {
@@ -47,6 +50,32 @@ void BindFunctions(FilterFormatDesc& entry, void* module, const LibraryExports& 
     const auto severalThreads = reinterpret_cast<SeveralThreadsAtOnceFn>(
         host::library_symbol(module, kExportSeveralThreadsAtOnce));
     entry.severalThreads = severalThreads != nullptr && severalThreads() == 1 ? 1 : 0;
+}
+
+// The number of detection bytes an entry's signature is matched against: its window,
+// never past the buffer; a window of -1 takes the bytes as text, up to their first zero
+// byte. 0 (or less) means no signature: such an entry claims no file.
+int SignatureWindowOver(const FilterFormatDesc& entry, const unsigned char* data,
+                        std::uint32_t size) {
+    if (entry.signatureWindow == -1)
+        return static_cast<int>(std::find(data, data + size, 0) - data);
+    return static_cast<int>(std::min<std::int64_t>(entry.signatureWindow, size));
+}
+
+// Loads a library; when its file is there but the loader refuses it, says why on the
+// error stream, once a run for each library path: the file's own result stays NSUP.
+void* LoadLibrarySayingWhyNot(const gen::basic_string<char>& path) {
+    void* module = host::load_library(path.view());
+    if (module != nullptr || !host::last_library_refused()) return module;
+    static std::mutex reportedGuard;
+    static std::set<std::string, std::less<>> reported;
+    const std::lock_guard guard(reportedGuard);
+    if (reported.insert(std::string(path.view())).second) {
+        std::fprintf(stderr, "Format library '%s' cannot be loaded: %s\n", path.c_str(),
+                     host::last_library_error().c_str());
+        std::fflush(stderr);
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -101,7 +130,7 @@ gen::basic_string<char> FilterManager::LibraryPath(const gen::basic_string<char>
 
 bool FilterManager::RegisterLibrary(const char* name) {
     const gen::basic_string<char> library(name);
-    void* module = host::load_library(LibraryPath(library).view());
+    void* module = LoadLibrarySayingWhyNot(LibraryPath(library));
     if (module == nullptr) return false;
     const LibraryExports exports = LookUpExports(module);
     if (!exports.Complete()) {
@@ -141,9 +170,9 @@ FilterFormatDesc* FilterManager::FindBySignature(const unsigned char* data) cons
         if (entry->signatureLength == 0) continue;
         const std::uint32_t length =
             std::min(static_cast<std::uint32_t>(entry->signatureLength), entry->signature.length());
-        // The window never reaches past the detection buffer.
-        const int window = std::min<int>(entry->signatureWindow, kDetectionBytes);
-        if (MatchSignaturePattern({entry->signature.c_str(), length}, data, window)) return entry;
+        const int window = SignatureWindowOver(*entry, data, kDetectionBytes);
+        if (window > 0 && MatchSignaturePattern({entry->signature.c_str(), length}, data, window))
+            return entry;
     }
     return nullptr;
 }
@@ -200,7 +229,7 @@ FilterFormatDesc* FilterManager::BindEntry(FilterFormatDesc* entry) {
     while (first < table_.size() && !(table_[first]->library == entry->library)) ++first;
     if (first == table_.size()) return nullptr;  // not an entry of this table
     const gen::basic_string<char> path = LibraryPath(entry->library);
-    void* module = host::load_library(path.view());
+    void* module = LoadLibrarySayingWhyNot(path);
     if (module == nullptr) return nullptr;
     const LibraryExports exports = LookUpExports(module);
     if (!exports.Complete()) {

@@ -1,5 +1,6 @@
 // Shared objects: the format libraries.
 #include "host/host.h"
+#include "host/library_refusal.h"
 
 #include "host/ascii_case.h"
 
@@ -9,6 +10,7 @@ namespace host {
 namespace {
 
 thread_local std::string library_error;
+thread_local bool library_refused = false;
 
 void remember_library_error(const char* fallback) {
     const char* text = dlerror();
@@ -23,16 +25,21 @@ bool has_folder_part(std::string_view name) {
     return name.find_first_of("\\/") != std::string_view::npos;
 }
 
-void* open_library(const std::string& path) {
+// `located`: the file is known to be there, so a failure is the loader's refusal.
+void* open_library(const std::string& path, bool located) {
     dlerror();
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) remember_library_error("cannot load library");
+    if (library == nullptr) {
+        remember_library_error("cannot load library");
+        library_refused = located;
+    }
     return library;
 }
 
 }  // namespace
 
 void* load_library(std::string_view name) {
+    library_refused = false;
     if (name.empty()) {
         library_error = "empty library name";
         return nullptr;
@@ -45,12 +52,12 @@ void* load_library(std::string_view name) {
             library_error = "no folder for " + file_name;
             return nullptr;
         }
-        return open_library(mapped);
+        return open_library(mapped, file_exists(windows_form(mapped)));
     }
     // A library in the program's own folder wins, even when it then fails to load.
     const std::string own = map_path(windows_form(program_folder()) + "\\" + file_name);
-    if (!own.empty() && file_exists(windows_form(own))) return open_library(own);
-    return open_library(file_name);
+    if (!own.empty() && file_exists(windows_form(own))) return open_library(own, true);
+    return open_library(file_name, false);
 }
 
 void* library_symbol(void* library, const char* symbol) {
@@ -69,5 +76,7 @@ void free_library(void* library) {
 }
 
 std::string last_library_error() { return library_error; }
+
+bool last_library_refused() { return library_refused; }
 
 }  // namespace host

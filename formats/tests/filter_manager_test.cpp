@@ -293,4 +293,63 @@ TEST_F(FormatsManagerTest, ExtensionOfTheLastPathComponent) {
     }
 }
 
+// The mistakes of a library's author, in both modes. A signature window of 0 claims no
+// file; the counted window (-1) matches the leading bytes up to their first zero byte
+// as text; a library whose file is there but cannot be loaded is named on the error
+// stream with the loader's reason, once in the run, and its formats stay NSUP.
+TEST_F(FormatsManagerTest, CarelessLibrariesClaimNoOtherFilesAndSayWhyTheyCannotLoad) {
+    const std::string folder = StandInFolder("formats_careless");
+    const std::string gif("GIF89a\x01\0\x01\0\0\0\0", 13);
+    const DetectionCase cases[] = {
+        {"counted_window_matches_as_text", "a.gif", gif, glib::RCOK,
+         "qgif LoadImageData 30000003 pixels"},
+        {"counted_window_text_without_zero", "b.gif", "GIF87a and text to the end", glib::RCOK,
+         "qgif LoadImageData 30000003 pixels"},
+        {"counted_window_contradicted", "c.gif", "GIF90a", glib::NSUP, ""},
+        {"text_of_another_format", "notes.txt", "no picture here", glib::NSUP, ""},
+        {"empty_text_before_a_zero_byte", "zero.dat", std::string("\0GIF89a", 7), glib::NSUP, ""},
+        {"empty_file", "empty.dat", "", glib::NSUP, ""},
+        {"no_window_claims_nothing", "x.qflm", "Qx60 film", glib::NSUP, ""},
+        {"png_reaches_its_library", "x.png", kPngHead, glib::RCOK,
+         "qpng LoadImageData 20000010 pixels"},
+        {"bmp_reaches_its_library", "x.bmp", kBmpHead, glib::RCOK,
+         "qbmp LoadImageData 00000002 pixels"},
+        {"jpeg_library_refused", "x.jpg", "\xFF\xD8\xFF\xE0", glib::NSUP, ""},
+    };
+
+    testing::internal::CaptureStderr();
+    glib::FilterManager list(folder.c_str(), false);
+    for (const DetectionCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Call call = Load(list, DriveFile(c.name, c.bytes));
+        EXPECT_EQ(call.code, c.code);
+        EXPECT_EQ(call.record, c.record);
+    }
+    // The built-in table binds the refused libraries on use, and tries again each time.
+    glib::FilterManager builtIn(folder.c_str(), true);
+    for (int time = 0; time < 2; ++time) {
+        EXPECT_EQ(Load(builtIn, DriveFile("x.jpg", "\xFF\xD8\xFF\xE0")).code, glib::NSUP);
+        EXPECT_EQ(Load(builtIn, DriveFile("x.tga", kBadTargaHead)).code, glib::NSUP);
+    }
+    const std::string errors = testing::internal::GetCapturedStderr();
+
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; start < errors.size(); start = end + 1) {
+        end = errors.find('\n', start);
+        lines.push_back(errors.substr(start, end - start));
+    }
+    ASSERT_EQ(lines.size(), 2u) << errors;
+    const std::string jpeg = "Format library '" + folder + "\\qjpg' cannot be loaded: ";
+    const std::string targa = "Format library '" + folder + "\\qtga' cannot be loaded: ";
+    EXPECT_EQ(lines[0].substr(0, jpeg.size()), jpeg);
+    EXPECT_NE(lines[0].find("stand_in_function_nobody_defines"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1].substr(0, targa.size()), targa);
+    EXPECT_NE(lines[1].find("qtga.so"), std::string::npos) << lines[1];
+
+    // The careless entries are in the table as registered.
+    std::vector<std::int32_t> windows;
+    for (const glib::FilterFormatDesc* entry : list.Table()) windows.push_back(entry->signatureWindow);
+    EXPECT_EQ(windows, (std::vector<std::int32_t>{2, 2, 0, -1, 8}));
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include "host/host.h"
+#include "host/library_refusal.h"
 #include "test_support/temp_drive_test.h"
 
 namespace {
@@ -34,16 +35,32 @@ TEST_F(HostLibrary, LoadsFromGivenFolder) {
     host::free_library(library);
 }
 
+// A file that is there but no library is refused by the loader; a name that finds no
+// file is missing.
 TEST_F(HostLibrary, FailuresKeepLoaderText) {
     EXPECT_EQ(host::load_library("no_such_format_library"), nullptr);
     EXPECT_NE(host::last_library_error().find("no_such_format_library.so"), std::string::npos)
         << host::last_library_error();
+    EXPECT_FALSE(host::last_library_refused());
 
     write_file("broken.so", "not a shared object");
     EXPECT_EQ(host::load_library("c:\\broken"), nullptr);
-    EXPECT_FALSE(host::last_library_error().empty());
+    EXPECT_NE(host::last_library_error().find("broken.so"), std::string::npos)
+        << host::last_library_error();
+    EXPECT_TRUE(host::last_library_refused());
+    EXPECT_EQ(host::load_library("c:\\absent"), nullptr);
+    EXPECT_FALSE(host::last_library_refused());
     EXPECT_EQ(host::load_library(""), nullptr);
+    EXPECT_FALSE(host::last_library_refused());
     EXPECT_EQ(host::load_library("x:\\lib\\qimg"), nullptr);
+    EXPECT_FALSE(host::last_library_refused());
+
+    // A success clears what an earlier failure said.
+    EXPECT_EQ(host::load_library("c:\\broken"), nullptr);
+    void* library = host::load_library("host_test_library");
+    ASSERT_NE(library, nullptr);
+    EXPECT_FALSE(host::last_library_refused());
+    host::free_library(library);
 }
 
 }  // namespace
