@@ -110,7 +110,8 @@ int platform_mouse_open();
 int platform_mouse_read(int* dx, int* dy, int* wheel, std::uint8_t buttons[4]);
 void platform_mouse_close();
 
-// The first joystick, both axes scaled to low..high.
+// The first joystick, both axes scaled to low..high, symmetric around the middle of the
+// range; a stick near rest reads as the middle.
 int platform_joystick_open(int low, int high);
 int platform_joystick_read(int* x, int* y, std::uint8_t buttons[32]);
 void platform_joystick_close();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "game/mixer.h"
 #include "host/host.h"
@@ -657,6 +658,31 @@ void platform_mouse_close()
     mouse_open = false;
 }
 
+namespace {
+
+// Raw axis values this close to 0 read as rest: a stick let go seldom comes back to
+// exactly 0, and must not move the fighter.
+constexpr int JOYSTICK_DEAD_ZONE = 2048;
+constexpr int JOYSTICK_RAW_REACH = 32767;
+
+// A raw axis value (-32768..32767) on the range low..high, symmetric around its middle:
+// the dead zone reads as the middle, the rest of each half is spread over its half of
+// the range, rounded to the nearest step, and the ends reach low and high.
+int scale_joystick_axis(Sint16 raw)
+{
+    const int middle = (joystick_low + joystick_high) / 2;
+    const int half = (joystick_high - joystick_low) / 2;
+    const int beyond_dead_zone =
+        std::min(std::abs(static_cast<int>(raw)), JOYSTICK_RAW_REACH) - JOYSTICK_DEAD_ZONE;
+    if (beyond_dead_zone <= 0)
+        return middle;
+    const int span = JOYSTICK_RAW_REACH - JOYSTICK_DEAD_ZONE;
+    const int steps = (2 * beyond_dead_zone * half + span) / (2 * span);
+    return raw < 0 ? middle - steps : middle + steps;
+}
+
+}  // namespace
+
 int platform_joystick_open(int low, int high)
 {
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
@@ -675,11 +701,8 @@ int platform_joystick_read(int* x, int* y, std::uint8_t buttons[32])
     if (!joystick)
         return 0;
     SDL_JoystickUpdate();
-    const auto scale = [](Sint16 axis) {
-        return joystick_low + (axis + 32768) * (joystick_high - joystick_low) / 65535;
-    };
-    *x = scale(SDL_JoystickGetAxis(joystick, 0));
-    *y = scale(SDL_JoystickGetAxis(joystick, 1));
+    *x = scale_joystick_axis(SDL_JoystickGetAxis(joystick, 0));
+    *y = scale_joystick_axis(SDL_JoystickGetAxis(joystick, 1));
     const int count = std::min(32, SDL_JoystickNumButtons(joystick));
     std::fill(buttons, buttons + 32, 0);
     for (int i = 0; i < count; ++i)

@@ -1,5 +1,7 @@
 #include "game/platform.h"
 
+#include <SDL.h>
+
 #include "game_test_support.h"
 
 namespace {
@@ -89,6 +91,67 @@ TEST_F(GamePlatform, SavedFrameIsA24BitBmp)
     EXPECT_EQ(static_cast<std::uint8_t>(file[first_pixel + 2]), 255);   // red
     EXPECT_EQ(static_cast<std::uint8_t>(file[first_pixel]), 0);         // blue
     EXPECT_EQ(display_save_bmp(screen, (root / "no" / "such" / "folder.bmp").c_str()), 0);
+}
+
+// The first joystick is SDL's virtual joystick here, its axes set to raw values; what
+// the game reads is on -16..16. Rest is +-2048 around 0, the remaining 30719 raw
+// steps of each half spread over 16 and rounded: n reads round((|n| - 2048) * 16 / 30719).
+TEST(GameJoystick, AxesReadSymmetricAroundRestWithADeadZone)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 1, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(device);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    if (device != 0) {
+        SDL_JoystickClose(stick);
+        SDL_JoystickDetachVirtual(device);
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        GTEST_SKIP() << "a joystick of this machine comes before the virtual one";
+    }
+    ASSERT_EQ(platform_joystick_open(-16, 16), 1);
+
+    const struct {
+        Sint16 raw;
+        int read;
+    } cases[] = {
+        {-32768, -16},  // beyond the other end's reach: the end
+        {-32767, -16},
+        {-30000, -15},  // 27952 * 16 / 30719 = 14.56
+        {-16384, -7},   // 14336 * 16 / 30719 = 7.47
+        {-3968, -1},    // 1920 * 16 / 30719 = 1.0001
+        {-2049, 0},     // 1 step past rest: 0.0005
+        {-2048, 0},
+        {-1, 0},
+        {0, 0},
+        {1, 0},
+        {2047, 0},
+        {2048, 0},
+        {3968, 1},
+        {16384, 7},
+        {30000, 15},
+        {32767, 16},
+    };
+    std::uint8_t buttons[32];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw);
+        // y mirrors x, so both axes and both signs are read in every case.
+        const Sint16 mirrored = static_cast<Sint16>(c.raw == -32768 ? 32767 : -c.raw);
+        ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, 0, c.raw), 0);
+        ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, 1, mirrored), 0);
+        ASSERT_EQ(SDL_JoystickSetVirtualButton(stick, 0, c.raw > 0 ? SDL_PRESSED : SDL_RELEASED), 0);
+        int x = 99, y = 99;
+        ASSERT_EQ(platform_joystick_read(&x, &y, buttons), 1);
+        EXPECT_EQ(x, c.read);
+        EXPECT_EQ(y, -c.read);
+        EXPECT_EQ(buttons[0], c.raw > 0 ? 0x80 : 0);
+        EXPECT_EQ(buttons[1], 0);
+    }
+
+    platform_joystick_close();
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(device);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
 }  // namespace
