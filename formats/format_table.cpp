@@ -35,8 +35,9 @@ constexpr std::array<BuiltInFormat, 45> kBuiltInFormats{{
      2, "P{1,4}"sv, -1, false},
     {format_id::kPgm, "qppm", "pgm", "|PGM - Portable Graymap|*.pgm",
      2, "P{2,5}"sv, -1, false},
-    {format_id::kPpm, "qppm", "ppm", "|PPM - Portable Pixelmap|*.ppm",
-     2, "P{3,6}"sv, -1, false},
+    // PAM (P7), netpbm's arbitrary map, is read by the pixmap entry's library.
+    {format_id::kPpm, "qppm", "ppm\npam", "|PPM - Portable Pixelmap|*.ppm;*.pam",
+     2, "P{3,6,7}"sv, -1, false},
     {format_id::kRawPixels, "qppm", "raw", "|RAW - Raw pixel format|*.raw",
      0, ""sv, 0, true},
     {format_id::kTiff, "qtif", "tif\ntiff", "|TIF - Tagged Image File Format|*.tif;*.tiff",

@@ -52,11 +52,16 @@ protected:
             {{"netpbm.xbm", format_id::kXbm}, "pbmtoxbm", "source.pbm"},
             {{"netpbm.ras", format_id::kSunRaster}, "pnmtorast", "source.ppm"},
             {{"netpbm.sgi", format_id::kSgi}, "pnmtosgi", "source.ppm"},
+            {{"netpbm.pam", format_id::kPpm}, "pamchannel", "source.ppm"},
         };
         std::vector<RealFile> files = magick;
         for (const NetpbmFile& made : netpbm) {
-            EXPECT_TRUE(test_support::run_to_file(made.program, {on_drive(made.source)}, on_drive(made.file.name)))
-                << made.program;
+            // pamchannel names its input by an option and makes a PAM of the planes given.
+            const std::vector<std::string> arguments =
+                std::string(made.program) == "pamchannel"
+                    ? std::vector<std::string>{"-infile=" + on_drive(made.source), "-tupletype=RGB", "0", "1", "2"}
+                    : std::vector<std::string>{on_drive(made.source)};
+            EXPECT_TRUE(test_support::run_to_file(made.program, arguments, on_drive(made.file.name))) << made.program;
             files.push_back(made.file);
         }
         // No tool writes Dr. Halo CUT: a 16 x 1 picture of one run, found by its extension.

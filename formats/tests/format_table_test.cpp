@@ -150,6 +150,7 @@ TEST_F(FormatsRealHeaders, EverySignatureMatchesItsFormat) {
         {"pbm_plain", 0x0000000A, "b.pbm", {"-compress", "none"}},
         {"pgm_plain", 0x0000000B, "b.pgm", {}},
         {"ppm_plain", 0x0000000C, "b.ppm", {}},
+        {"pam", 0x0000000C, "x.pam", {}},
     };
     std::vector<std::string> arguments{"-size", "16x16", "gradient:red-blue"};
     for (const ConvertedPicture& picture : converted) {

@@ -1,5 +1,5 @@
-// The PNM header (magic, width, height and maximum, with comments between them) and
-// the plain and raw samples.
+// The PNM header (magic, width, height and maximum, with comments between them), the
+// PAM header's facts in the same terms, and the plain and raw samples.
 #include "plugins/qppm/pnm_reader.h"
 
 #include <cstring>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pixels/progress.h"
+#include "plugins/qppm/pam_header.h"
 #include "plugins/support/checked_size.h"
 #include "plugins/support/pending_page.h"
 
@@ -18,13 +19,20 @@ enum class Kind { kBitmap, kGreymap, kPixmap };
 struct PnmHeader {
     Kind kind = Kind::kBitmap;
     bool plain = false;
+    bool pam = false;    // raw samples of a PAM file: a bitmap's sample 1 is white, one a byte
+    bool alpha = false;  // PAM: an alpha sample follows the colour samples
     int width = 0;
     int height = 0;
     int maximum = 1;
     std::size_t dataOffset = 0;
 
-    int Channels() const { return kind == Kind::kPixmap ? 3 : 1; }
-    int PageBits() const { return kind == Kind::kBitmap ? 1 : kind == Kind::kGreymap ? 8 : 24; }
+    int Channels() const { return (kind == Kind::kPixmap ? 3 : 1) + (alpha ? 1 : 0); }
+    int PageBits() const {
+        if (alpha) return 32;
+        return kind == Kind::kBitmap ? 1 : kind == Kind::kGreymap ? 8 : 24;
+    }
+    // Raw bitmaps of PBM pack eight pixels in a byte.
+    bool PackedBits() const { return kind == Kind::kBitmap && !plain && !pam; }
 };
 
 bool IsSpace(std::uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
@@ -79,7 +87,22 @@ class TextCursor {
     std::size_t at_;
 };
 
+glib::ResultCode ReadPam(const plugin_support::SourceBytes& source, PnmHeader& header) {
+    PamHeader pam;
+    if (const glib::ResultCode read = ReadPamHeader(source, pam); read != glib::RCOK) return read;
+    const bool bilevel = pam.tupleType == TupleType::kBlackAndWhite;
+    header.kind = pam.IsColour() ? Kind::kPixmap : bilevel ? Kind::kBitmap : Kind::kGreymap;
+    header.pam = true;
+    header.alpha = pam.HasAlpha();
+    header.width = pam.width;
+    header.height = pam.height;
+    header.maximum = pam.maximum;
+    header.dataOffset = pam.dataOffset;
+    return glib::RCOK;
+}
+
 glib::ResultCode ReadHeader(const plugin_support::SourceBytes& source, PnmHeader& header) {
+    if (source.size >= 2 && source.bytes[0] == 'P' && source.bytes[1] == '7') return ReadPam(source, header);
     if (source.size < 3 || source.bytes[0] != 'P' || source.bytes[1] < '1' || source.bytes[1] > '6')
         return glib::BADI;
     const int magic = source.bytes[1] - '0';
@@ -138,31 +161,67 @@ glib::ResultCode DecodePlain(const plugin_support::SourceBytes& source, const Pn
     return glib::RCOK;
 }
 
-// Raw samples: packed bits for bitmaps, else one byte per sample (two, most significant
-// first, above a maximum of 255).
+// A row of samples scaled to bytes, in the file's order, onto a page row of the header's
+// depth: 1 bit a PAM bitmap pixel (its samples are 0 or 255 once scaled), grey bytes,
+// B, G, R, or B, G, R, A with grey repeated in the three colours.
+void ScaledRowToPage(const std::uint8_t* scaled, const PnmHeader& header, std::uint8_t* row) {
+    const int width = header.width;
+    switch (header.PageBits()) {
+        case 1:
+            for (int x = 0; x < width; ++x)
+                if (scaled[x] != 0) row[x >> 3] = static_cast<std::uint8_t>(row[x >> 3] | 0x80 >> (x & 7));
+            break;
+        case 8: std::memcpy(row, scaled, static_cast<std::size_t>(width)); break;
+        case 24:
+            for (int x = 0; x < width; ++x) {
+                row[3 * x] = scaled[3 * x + 2];
+                row[3 * x + 1] = scaled[3 * x + 1];
+                row[3 * x + 2] = scaled[3 * x];
+            }
+            break;
+        default:
+            if (header.kind == Kind::kPixmap) {
+                for (int x = 0; x < width; ++x) {
+                    row[4 * x] = scaled[4 * x + 2];
+                    row[4 * x + 1] = scaled[4 * x + 1];
+                    row[4 * x + 2] = scaled[4 * x];
+                    row[4 * x + 3] = scaled[4 * x + 3];
+                }
+            } else {
+                for (int x = 0; x < width; ++x) {
+                    row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = scaled[2 * x];
+                    row[4 * x + 3] = scaled[2 * x + 1];
+                }
+            }
+            break;
+    }
+}
+
+// Raw samples: packed bits for PBM bitmaps, else one byte per sample (two, most
+// significant first, above a maximum of 255).
 glib::ResultCode DecodeRaw(const plugin_support::SourceBytes& source, const PnmHeader& header,
                            plugin_support::PendingPage& page, glib::RowProgress& progress) {
     const std::uint8_t* data = source.bytes + header.dataOffset;
     const int bytesPerSample = header.maximum > 255 ? 2 : 1;
-    const std::size_t fileRowBytes = header.kind == Kind::kBitmap
-                                         ? (static_cast<std::size_t>(header.width) + 7) / 8
-                                         : static_cast<std::size_t>(header.width) * header.Channels() * bytesPerSample;
+    const std::size_t samplesPerRow = static_cast<std::size_t>(header.width) * header.Channels();
+    const std::size_t fileRowBytes = header.PackedBits() ? (static_cast<std::size_t>(header.width) + 7) / 8
+                                                         : samplesPerRow * bytesPerSample;
+    const bool copied = header.PackedBits() || (header.maximum == 255 && header.PageBits() == 8);
     const SampleScale scale(header.maximum);
-    const int samplesPerRow = header.width * header.Channels();
+    std::vector<std::uint8_t> scaled(copied ? 0 : samplesPerRow);
     for (int y = 0; y < header.height; ++y) {
         if (!progress.BeforeRow(y)) return glib::USRA;
         const std::uint8_t* in = data + fileRowBytes * static_cast<std::size_t>(y);
         std::uint8_t* row = page.Row(y);
-        if (header.kind == Kind::kBitmap || (header.maximum == 255 && header.kind == Kind::kGreymap)) {
+        if (copied) {
             std::memcpy(row, in, fileRowBytes);
             continue;
         }
-        for (int i = 0; i < samplesPerRow; ++i) {
+        for (std::size_t i = 0; i < samplesPerRow; ++i) {
             const int sample = bytesPerSample == 2 ? in[2 * i] << 8 | in[2 * i + 1] : in[i];
-            std::uint8_t value;
-            if (!scale.Scale(sample, value)) return glib::BADI;
-            row[header.kind == Kind::kPixmap ? i + 2 - 2 * (i % 3) : i] = value;
+            if (!scale.Scale(sample, scaled[i])) return glib::BADI;
         }
+        ScaledRowToPage(scaled.data(), header, row);
     }
     return glib::RCOK;
 }
@@ -170,7 +229,7 @@ glib::ResultCode DecodeRaw(const plugin_support::SourceBytes& source, const PnmH
 // The least number of bytes the samples can take, to refuse a short file before
 // anything is allocated: raw samples exactly, plain ones at least a digit each.
 std::optional<std::size_t> LeastDataBytes(const PnmHeader& header) {
-    if (header.kind == Kind::kBitmap && !header.plain)
+    if (header.PackedBits())
         return plugin_support::CheckedProduct({(static_cast<std::uint64_t>(header.width) + 7) / 8,
                                                static_cast<std::uint64_t>(header.height)});
     const std::uint64_t bytesPerSample = header.plain ? 1 : header.maximum > 255 ? 2 : 1;
@@ -208,9 +267,11 @@ glib::ResultCode DecodePnm(const plugin_support::SourceBytes& source,
     if (decoded != glib::RCOK) return decoded;
     progress.End();
     glib::RGB32 palette[256];
+    const glib::RGB32 white{255, 255, 255, 255}, black{0, 0, 0, 255};
     if (header.kind == Kind::kBitmap) {
-        palette[0] = glib::RGB32{255, 255, 255, 255};
-        palette[1] = glib::RGB32{0, 0, 0, 255};
+        // A PBM's 1 is black, a PAM's white.
+        palette[0] = header.pam ? black : white;
+        palette[1] = header.pam ? white : black;
     } else {
         plugin_support::FillGreyPalette(palette, 256);
     }

@@ -1,5 +1,5 @@
 // Portable bitmaps, greymaps and pixmaps (PBM, PGM, PPM) in their plain (text) and raw
-// (binary) forms.
+// (binary) forms, and netpbm's arbitrary maps (PAM) of every tuple type it defines.
 #pragma once
 
 #include "formats/plugin_contract.h"
@@ -8,12 +8,14 @@
 
 namespace qppm {
 
-// Size and the page's depth: 1 for bitmaps, 8 for greymaps, 24 for pixmaps.
+// Size and the page's depth: 1 for bitmaps, 8 for greymaps, 24 for pixmaps, 32 for
+// maps with alpha.
 glib::ResultCode ReadPnmFacts(const plugin_support::SourceBytes& source,
                               plugin_support::PictureFacts& facts);
 
-// One page: bitmaps at 1 bit (0 white, 1 black), greymaps at 8 bits with a grey
-// palette, pixmaps at 24 bits; samples scaled from the file's maximum to 255.
+// One page: bitmaps at 1 bit (PBM: 0 white, 1 black; PAM: 0 black, 1 white), greymaps
+// at 8 bits with a grey palette, pixmaps at 24 bits, maps with alpha at 32 bits (alpha
+// as it stands, not premultiplied); samples scaled from the file's maximum to 255.
 glib::ResultCode DecodePnm(const plugin_support::SourceBytes& source,
                            glib::ImageDataExchange& exchange);
 

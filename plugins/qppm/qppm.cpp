@@ -5,7 +5,8 @@
 
 namespace {
 
-// A file is read by its own magic number, whichever of the three entries chose it.
+// A file is read by its own magic number, whichever of the three entries chose it; the
+// pixmap entry also takes PAM files ("P7").
 constexpr plugin_support::ServedFormat kServed[] = {
     {glib::format_id::kPbm, "PBM - Portable Bitmap", qppm::ReadPnmFacts, qppm::DecodePnm},
     {glib::format_id::kPgm, "PGM - Portable Graymap", qppm::ReadPnmFacts, qppm::DecodePnm},
