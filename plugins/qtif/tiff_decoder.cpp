@@ -8,6 +8,7 @@
 
 #include <tiffio.h>
 
+#include "plugins/qtif/float_samples.h"
 #include "plugins/support/checked_size.h"
 #include "plugins/support/pending_page.h"
 
@@ -135,10 +136,8 @@ void RgbaRowToPage(std::uint8_t* out, const std::uint32_t* rgba, int width, int 
             out[3 * x] = b, out[3 * x + 1] = g, out[3 * x + 2] = r;
         } else {
             const std::uint8_t a = TIFFGetA(pixel);
-            auto straight = [a](std::uint8_t c) {
-                return a == 0 ? std::uint8_t{0} : static_cast<std::uint8_t>(std::min(255, (c * 255 + a / 2) / a));
-            };
-            out[4 * x] = straight(b), out[4 * x + 1] = straight(g), out[4 * x + 2] = straight(r);
+            out[4 * x] = StraightColour(b, a), out[4 * x + 1] = StraightColour(g, a);
+            out[4 * x + 2] = StraightColour(r, a);
             out[4 * x + 3] = a;
         }
     }
@@ -198,18 +197,26 @@ glib::ResultCode DecodeDirectory(TIFF* tiff, glib::ImageDataExchange& exchange,
     budget.codedBytes = HeldSum(budget.codedBytes, LeastCodedBytes(tiff, facts.height));
     if (!plugin_support::PageBackedByData(budget.pageBytes, budget.codedBytes, budget.fileBytes))
         return glib::BADI;
-    char message[1024];
-    if (TIFFRGBAImageOK(tiff, message) == 0) return glib::BADI;
     const int width = static_cast<int>(facts.width), height = static_cast<int>(facts.height);
     const int bits = static_cast<int>(facts.bitsPerPixel);
+    // Floating-point samples are read here; libtiff's RGBA reading takes the others.
+    const bool floating = HasFloatSamples(tiff);
+    FloatLayout layout;
+    char message[1024];
+    if (floating ? !ReadFloatLayout(tiff, bits, layout) : TIFFRGBAImageOK(tiff, message) == 0) return glib::BADI;
     plugin_support::PendingPage page(exchange);
     if (const glib::ResultCode allocated = page.Allocate(width, height, bits); allocated != glib::RCOK)
         return allocated;
-    raster.assign(static_cast<std::size_t>(width) * height, 0);
-    if (TIFFReadRGBAImageOriented(tiff, facts.width, facts.height, raster.data(), ORIENTATION_TOPLEFT, 1) == 0)
-        return glib::BADI;
-    for (int y = 0; y < height; ++y)
-        RgbaRowToPage(page.Row(y), raster.data() + static_cast<std::size_t>(y) * width, width, bits);
+    if (floating) {
+        if (const glib::ResultCode read = ReadFloatSamples(tiff, layout, page, width, height); read != glib::RCOK)
+            return read;
+    } else {
+        raster.assign(static_cast<std::size_t>(width) * height, 0);
+        if (TIFFReadRGBAImageOriented(tiff, facts.width, facts.height, raster.data(), ORIENTATION_TOPLEFT, 1) == 0)
+            return glib::BADI;
+        for (int y = 0; y < height; ++y)
+            RgbaRowToPage(page.Row(y), raster.data() + static_cast<std::size_t>(y) * width, width, bits);
+    }
     glib::RGB32 greys[256];
     plugin_support::FillGreyPalette(greys, 256);
     page.Append(greys, facts.dpiX, facts.dpiY);

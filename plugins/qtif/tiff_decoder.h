@@ -11,8 +11,9 @@ namespace qtif {
 glib::ResultCode ReadTiffFacts(const plugin_support::SourceBytes& source,
                                plugin_support::PictureFacts& facts);
 
-// One page per directory through libtiff's RGBA reading: grey pictures as 8 bits with
-// a grey palette, pictures with alpha as 32 bits, the others as 24 bits.
+// One page per directory through libtiff's RGBA reading, or for floating-point samples
+// through float_samples.h: grey pictures as 8 bits with a grey palette, pictures with
+// alpha as 32 bits, the others as 24 bits.
 glib::ResultCode DecodeTiff(const plugin_support::SourceBytes& source,
                             glib::ImageDataExchange& exchange);
 

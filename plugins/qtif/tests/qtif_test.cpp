@@ -1,11 +1,17 @@
 // The TIFF library through dlopen of the built qtif.so: the compressions, photometrics
-// and layouts ImageMagick writes against its own decoding, multi-page files, page
-// depths, resolution and damaged files.
+// and layouts ImageMagick writes against its own decoding, floating-point samples
+// recoded by tiffcp and written by libtiff, multi-page files, page depths, resolution
+// and damaged files.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
+
+#include <tiffio.h>
 
 #include "plugins/support/tests/plugin_test_support.h"
 
@@ -188,6 +194,181 @@ TEST_F(QtifTest, PicmillWritesEveryPageOfATiffApart) {
         }
     }
     EXPECT_FALSE(std::filesystem::exists(HostPath("out/three_p4.bmp")));
+}
+
+// Floating-point samples as ImageMagick writes them (16, 32 and 64 bits; grey, colour,
+// colour and alpha; in one plane and a plane a sample), recoded by tiffcp with each
+// predictor (1 none, 2 horizontal differencing, 3 floating point), in tiles and
+// big-endian, against ImageMagick's decoding. Both map [0, 1] onto 0..255; ImageMagick
+// may end one lower.
+TEST_F(QtifTest, FloatSamplesOfEverySizeAndPredictorAsImageMagickReadsThem) {
+    struct Kind {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool withAlpha;
+        int pageBits;
+    };
+    const Kind kinds[] = {
+        {"colour", {}, false, 24},
+        {"grey", {"-colorspace", "Gray"}, false, 8},
+        {"colour and alpha", {}, true, 32},
+    };
+    struct Recoding {
+        std::vector<std::string> arguments;  // tiffcp's
+        bool planes;                         // of the source with a plane a sample
+    };
+    const Recoding recodings[] = {
+        {{"-c", "none"}, false},
+        {{"-c", "lzw:2"}, false},
+        {{"-c", "lzw:3"}, false},
+        {{"-c", "zip:3"}, false},
+        {{"-c", "zip:2", "-t", "-w", "16", "-l", "16"}, false},
+        {{"-B", "-c", "lzw:2"}, false},
+        {{"-c", "lzw:3"}, true},
+        {{"-B", "-c", "zip:2"}, true},
+    };
+    for (const char* bits : {"16", "32", "64"}) {
+        for (const Kind& kind : kinds) {
+            for (const bool planes : {false, true}) {
+                // ImageMagick writes floating-point samples with a predictor, so compressed.
+                std::vector<std::string> arguments{"-depth", bits, "-define", "quantum:format=floating-point",
+                                                   "-compress", "Zip"};
+                if (planes) arguments.insert(arguments.end(), {"-interlace", "Plane"});
+                arguments.insert(arguments.end(), kind.arguments.begin(), kind.arguments.end());
+                const std::string source = Magick("tiff:float.tif", arguments, kind.withAlpha);
+                for (const Recoding& recoding : recodings) {
+                    if (recoding.planes != planes) continue;
+                    std::string name = std::string(bits) + " bits, " + kind.name + (planes ? ", planes:" : ":");
+                    for (const std::string& argument : recoding.arguments) name += " " + argument;
+                    SCOPED_TRACE(name);
+                    std::vector<std::string> tiffcp = recoding.arguments;
+                    tiffcp.insert(tiffcp.end(), {source, HostPath("recoded.tif")});
+                    std::filesystem::remove(HostPath("recoded.tif"));
+                    ASSERT_TRUE(plugin_test::Run("tiffcp", tiffcp));
+                    std::vector<RGB32> theirs = plugin_test::DecodeRgbaWithMagick(HostPath("recoded.tif"));
+
+                    LoadCall load(library_, WindowsPath("recoded.tif"), kTiff);
+                    ASSERT_EQ(load.result, glib::RCOK);
+                    ASSERT_EQ(load.exchange.pages.size(), 1u);
+                    EXPECT_EQ(load.Page().bits, kind.pageBits);
+                    std::vector<RGB32> ours = plugin_test::PagePixels(load.Page());
+                    if (kind.withAlpha) ours = Premultiplied(ours), theirs = Premultiplied(theirs);
+                    EXPECT_TRUE(plugin_test::SamePixels(ours, theirs, 37, 1, kind.withAlpha));
+                }
+            }
+        }
+    }
+}
+
+// One row of floating-point samples written by libtiff.
+struct FloatRow {
+    int bits;                       // 16, 32 or 64 (others are written as given)
+    int samplesPerPixel = 1;
+    int photometric = PHOTOMETRIC_MINISBLACK;
+    int predictor = PREDICTOR_NONE;  // with LZW when not none
+    std::vector<std::uint8_t> samples;
+
+    bool Write(const std::string& hostPath) const {
+        TIFF* tiff = TIFFOpen(hostPath.c_str(), "w");
+        if (tiff == nullptr) return false;
+        const int width = static_cast<int>(samples.size() * 8 / bits / samplesPerPixel);
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 1);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samplesPerPixel);
+        TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
+        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 1);
+        if (predictor != PREDICTOR_NONE) {
+            TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+            TIFFSetField(tiff, TIFFTAG_PREDICTOR, predictor);
+        }
+        std::vector<std::uint8_t> row = samples;  // libtiff may change the row it writes
+        const bool written = TIFFWriteScanline(tiff, row.data(), 0, 0) == 1;
+        TIFFClose(tiff);
+        return written;
+    }
+};
+
+template <typename Number>
+std::vector<std::uint8_t> BytesOf(const std::vector<Number>& numbers) {
+    std::vector<std::uint8_t> bytes(numbers.size() * sizeof(Number));
+    std::memcpy(bytes.data(), numbers.data(), bytes.size());
+    return bytes;
+}
+
+// Values outside [0, 1] are held to its ends, NaN gives 0; inside, value * 255 rounded.
+// Half-precision numbers are given by their bits.
+TEST_F(QtifTest, FloatValuesOutsideTheRangeAndNonNumbers) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        std::uint16_t half;
+        std::uint8_t byte;
+    } values[] = {
+        {kNaN, 0x7E00, 0},       {kInfinity, 0x7C00, 255}, {-kInfinity, 0xFC00, 0}, {2.0, 0x4000, 255},
+        {-0.5, 0xB800, 0},       {-0.0, 0x8000, 0},        {0.5, 0x3800, 128},      // 127.5
+        {0.25, 0x3400, 64},      // 63.75
+        {0.75, 0x3A00, 191},     // 191.25
+        {1.0, 0x3C00, 255},      {1e-300, 0x0001, 0},      // the smallest half: 2^-24
+        {0.0039138793945, 0x1C02, 1},                      // 0.998 of a step
+    };
+    std::vector<double> doubles;
+    std::vector<float> floats;
+    std::vector<std::uint16_t> halves;
+    for (const auto& v : values) {
+        doubles.push_back(v.value);
+        floats.push_back(static_cast<float>(v.value));
+        halves.push_back(v.half);
+    }
+    for (const int predictor : {PREDICTOR_NONE, PREDICTOR_HORIZONTAL, PREDICTOR_FLOATINGPOINT}) {
+        for (const int bits : {16, 32, 64}) {
+            SCOPED_TRACE(std::to_string(bits) + " bits, predictor " + std::to_string(predictor));
+            const FloatRow row{bits, 1, PHOTOMETRIC_MINISBLACK, predictor,
+                               bits == 16 ? BytesOf(halves) : bits == 32 ? BytesOf(floats) : BytesOf(doubles)};
+            ASSERT_TRUE(row.Write(HostPath("values.tif")));
+            LoadCall load(library_, WindowsPath("values.tif"), kTiff);
+            ASSERT_EQ(load.result, glib::RCOK);
+            ASSERT_EQ(load.Page().bits, 8);
+            const auto* bytes = static_cast<const std::uint8_t*>(load.Page().pixels);
+            for (std::size_t i = 0; i < std::size(values); ++i) EXPECT_EQ(bytes[i], values[i].byte) << i;
+            // ImageMagick maps them alike, at most one lower.
+            EXPECT_TRUE(plugin_test::SamePixels(plugin_test::PagePixels(load.Page()),
+                                                plugin_test::DecodeRgbaWithMagick(HostPath("values.tif")),
+                                                static_cast<int>(std::size(values)), 1));
+        }
+    }
+    // White is 0 in a MINISWHITE picture.
+    const FloatRow inverted{32, 1, PHOTOMETRIC_MINISWHITE, PREDICTOR_NONE, BytesOf(std::vector<float>{0.0f, 0.25f, 1.0f})};
+    ASSERT_TRUE(inverted.Write(HostPath("inverted.tif")));
+    LoadCall load(library_, WindowsPath("inverted.tif"), kTiff);
+    ASSERT_EQ(load.result, glib::RCOK);
+    const auto* bytes = static_cast<const std::uint8_t*>(load.Page().pixels);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + 3), (std::vector<std::uint8_t>{255, 191, 0}));
+}
+
+// Layouts of floating-point samples it does not read give BADI.
+TEST_F(QtifTest, FloatLayoutsItDoesNotReadGiveBadImage) {
+    const std::vector<std::uint8_t> sixBytes(6, 0x3F);
+    const struct {
+        const char* name;
+        FloatRow row;
+    } cases[] = {
+        {"24-bit samples", {24, 1, PHOTOMETRIC_MINISBLACK, PREDICTOR_NONE, sixBytes}},
+        {"8-bit samples", {8, 1, PHOTOMETRIC_MINISBLACK, PREDICTOR_NONE, sixBytes}},
+        {"colour of one sample", {32, 1, PHOTOMETRIC_RGB, PREDICTOR_NONE, BytesOf(std::vector<float>{0.5f, 0.5f})}},
+        {"CMYK", {32, 4, PHOTOMETRIC_SEPARATED, PREDICTOR_NONE, BytesOf(std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f})}},
+    };
+    std::vector<BadFile> files;
+    for (const auto& c : cases) {
+        const std::string name = std::string("layout-") + std::to_string(&c - cases) + ".tif";
+        ASSERT_TRUE(c.row.Write(HostPath(name))) << c.name;
+        files.push_back({c.name, glib::testing::ReadBytes(HostPath(name))});
+    }
+    ExpectBadImage(kTiff, files);
+    plugin_test::ExpectEveryInputGivesACode(library_, kTiff, QTIF_REGRESSIONS);
 }
 
 }  // namespace
