@@ -45,7 +45,10 @@ if [[ ! -d "$seeds" ]]; then
     convert rose.ppm -colors 16 qgif/a.gif; convert rose.ppm qjpg/a.jpg
     convert rose.ppm qpng/a.png; convert rose.ppm -alpha on qpng/b.png
     convert rose.ppm qtif/a.tif; convert rose.ppm -compress lzw qtif/b.tif
+    convert rose.ppm -depth 32 -define quantum:format=floating-point qtif/c.tif
+    tiffcp -c lzw:3 qtif/c.tif qtif/d.tif
     cp rose.ppm qppm/a.ppm; convert rose.ppm qppm/b.pgm; convert rose.ppm -monochrome qppm/c.pbm
+    pamtopam rose.ppm > qppm/d.pam; convert rose.ppm -alpha on PAM:qppm/e.pam
     convert rose.ppm qpcx/a.pcx; convert rose.ppm -colors 16 qpcx/b.pcx
     convert rose.ppm qtga/a.tga; convert rose.ppm -compress rle qtga/b.tga
     pnmtorast rose.ppm > sun/a.ras; pnmtorast -rle rose.ppm > sun/b.ras

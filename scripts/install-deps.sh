@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev
   libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev
   libsndfile1-dev libsamplerate0-dev sox libsox-fmt-all
-  imagemagick netpbm libjpeg-turbo-progs
+  imagemagick netpbm libjpeg-turbo-progs libtiff-tools
   desktop-file-utils
   dpkg-dev file lintian
   xvfb
