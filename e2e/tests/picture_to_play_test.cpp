@@ -394,8 +394,12 @@ TEST_F(PictureToPlayTest, PicturesChosenInTheEditorArePlayedByTheGame) {
     const std::string played_bytes = read_file(played);
     const test_support::Samples samples(played_bytes.begin(), played_bytes.end());
     EXPECT_GT(samples.size(), 11025u);
+    // The disk driver plays in real time, so how many windows a run gives varies; the tone
+    // must stand out in at least a fifth of them.
+    const int windows = static_cast<int>(samples.size() / 1024);
     const int with_fire = test_support::windows_with_tone(samples, 1024, kFireHertz, 11025, 10);
-    EXPECT_GE(with_fire, 10) << "of " << samples.size() / 1024 << " windows";
+    EXPECT_GE(with_fire, 3) << "of " << windows << " windows";
+    EXPECT_GE(with_fire * 5, windows) << with_fire << " of " << windows << " windows";
     EXPECT_EQ(test_support::windows_with_tone(samples, 1024, kFireHertz * 1.45, 11025, 10), 0);
 
     // 4e. The game found the pictures and sounds, and the board holds the player's score.
