@@ -13,7 +13,7 @@ packages=(
   libsndfile1-dev libsamplerate0-dev sox libsox-fmt-all
   imagemagick netpbm libjpeg-turbo-progs libtiff-tools
   desktop-file-utils
-  dpkg-dev file lintian
+  dpkg-dev file lintian procps
   xvfb
 )
 

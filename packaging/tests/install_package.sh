@@ -93,7 +93,9 @@ front_end=$!
 for _ in $(seq 100); do [[ -f "$games/package-files.txt" ]] && break; sleep 0.2; done
 sleep 3
 check "the front-end is still running after the game folder was made" kill -0 "$front_end"
+# The front-end runs as a grandchild of the job started here: end every process of the user.
 kill "$front_end" 2>/dev/null || true
+pkill -u "$anna" 2>/dev/null || true
 wait "$front_end" 2>/dev/null || true
 cat "$work/anna-snapduel.txt"
 check "snapduel says where it made the game folder" grep -qF "made the game folder $games" "$work/anna-snapduel.txt"
