@@ -84,7 +84,7 @@ bool page_range(int slide_count, const glib::BMPSave& save, int& first, int& las
 bool load_source(BatchRun& run, glib::Film& film, const gen::string& source, bool& took_values) {
     run.writer.report(kMessageFileStart, file_name_of(source.view()));
     const glib::ResultCode loaded = film.LoadFile(source.c_str(), &run.save);
-    if (loaded != glib::RCOK) {
+    if (loaded != glib::RCOK || film.GetSlideCount() == 0) {
         run.writer.report(kMessageLoadingFailed);
         run.writer.explain(source.view(), load_failure_reason(loaded, source.view()));
         return false;

@@ -20,6 +20,7 @@ std::string code_letters(glib::ResultCode code) {
 }  // namespace
 
 std::string load_failure_reason(glib::ResultCode code, std::string_view path) {
+    if (code == glib::RCOK) return "the format library answered success but gave no picture";
     const std::string problem = host::read_problem(path);
     if (!problem.empty()) return "file missing or unreadable: " + problem;
     // The answer of the format manager, or of a library that knows the format but not

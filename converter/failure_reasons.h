@@ -9,7 +9,7 @@
 #include "formats/plugin_contract.h"
 
 // Why a source did not load: the file unreadable (with the system's reason), or what the
-// format library answered.
+// format library answered; RCOK: it answered success but gave no picture.
 std::string load_failure_reason(glib::ResultCode code, std::string_view path);
 
 // Why a result was not written, from the format library's answer.

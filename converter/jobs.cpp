@@ -27,11 +27,12 @@ bool prepare_destination(BatchRun& run, gen::string& folder) {
 }
 
 // Loads a file through the film (replacing or appending its pages); message 9 with its
-// reason when it fails.
+// reason when it fails or gives no picture.
 bool load_source(BatchRun& run, glib::Film& film, const gen::string& path, bool append) {
+    const int slides_before = append ? film.GetSlideCount() : 0;
     const glib::ResultCode code =
         append ? film.AppendFile(path.c_str(), &run.save) : film.LoadFile(path.c_str(), &run.save);
-    if (code == glib::RCOK) return true;
+    if (code == glib::RCOK && film.GetSlideCount() > slides_before) return true;
     run.writer.report(kMessageLoadingFailed);
     run.writer.explain(path.view(), load_failure_reason(code, path.view()));
     return false;

@@ -94,6 +94,20 @@ TEST_F(ConverterUnite, UnwritableDestinationRemovesNoSource) {
     EXPECT_TRUE(files_in("out").empty());
 }
 
+// A source whose library answers success with no page is a failed load, left out.
+TEST_F(ConverterUnite, ASourceWithoutAPageIsLeftOut) {
+    write_pages("in/a.png", 0);
+    write_pages("in/b.png", 2);
+    const RunResult run = paged_picmill({"s=c:\\in\\*.*", "d=c:\\out", "-sortlstaz", "-unite:all"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_TRUE(std::regex_search(run.output, std::regex("\n a\\.png\\.*\\.\\.Loading failed\n"))) << run.output;
+    EXPECT_NE(run.errors.find("in/a.png: the format library answered success but gave no picture"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(size_of("out/all.bmp"), std::make_pair(3, 2));
+    EXPECT_EQ(pixel_at("out/all.bmp", 0, 0), (Colour{0, 20, 0}));
+}
+
 TEST_F(ConverterUnite, PagesOfASourceAreUnited) {
     write_pages("in/a.png", 3);
     ASSERT_EQ(paged_picmill({"s=c:\\in\\*.*", "d=c:\\out", "-unite:pages"}).exit_code, 0);

@@ -305,4 +305,26 @@ TEST_F(PagedConverterProgram, LibraryWithoutTheFlagIsEnteredByOneThreadAtATime) 
     }
 }
 
+// A library that answers success with no page: the file failed to load, says why, and
+// -remsrc keeps it; the files around it convert, on one worker and on three.
+TEST_F(ConverterPages, ASuccessWithoutAPageIsAFailedLoad) {
+    for (const char* workers : {"1", "3"}) {
+        SCOPED_TRACE(std::string(workers) + " workers");
+        setenv("PICMILL_WORKERS", workers, 1);
+        write_pages("in/a.png", 1);
+        write_pages("in/b.png", 0);
+        write_pages("in/c.png", 1);
+        const RunResult run = paged_picmill({"s=c:\\in\\*.*", "d=c:\\out", "-ov", "-sortlstaz", "-remsrc"});
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_TRUE(std::regex_search(run.output, std::regex("\n b\\.png\\.*\\.\\.Loading failed\n\n c\\.png")))
+            << run.output;
+        EXPECT_EQ(run.errors, "picmill: " + (drive_ / "in/b.png").string() +
+                                  ": the format library answered success but gave no picture\n");
+        EXPECT_EQ(files_in("out"), (std::vector<std::string>{"a.bmp", "c.bmp"}));
+        EXPECT_EQ(files_in("in"), std::vector<std::string>{"b.png"});
+        fs::remove_all(drive_ / "out");
+    }
+    unsetenv("PICMILL_WORKERS");
+}
+
 }  // namespace
