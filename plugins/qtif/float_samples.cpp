@@ -78,9 +78,14 @@ std::vector<int> PlanesToRead(const FloatLayout& layout) {
 
 glib::ResultCode ReadStrips(TIFF* tiff, const FloatLayout& layout, plugin_support::PendingPage& page,
                             int width, int height) {
-    const std::size_t rowBytes = static_cast<std::size_t>(width) *
-                                 (layout.separatePlanes ? 1 : layout.samplesPerPixel) * layout.bytesPerSample;
-    std::vector<std::uint8_t> row(std::max<std::uint64_t>(rowBytes, TIFFScanlineSize64(tiff)));
+    // A row of many samples is refused before it is allocated, as a tile is.
+    const std::optional<std::size_t> rowBytes = plugin_support::CheckedBufferBytes(
+        {static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(layout.separatePlanes ? 1 : layout.samplesPerPixel),
+         static_cast<std::uint64_t>(layout.bytesPerSample)});
+    const std::optional<std::size_t> scanlineBytes =
+        plugin_support::CheckedBufferBytes({static_cast<std::uint64_t>(TIFFScanlineSize64(tiff))});
+    if (!rowBytes || !scanlineBytes) return glib::OMEM;
+    std::vector<std::uint8_t> row(std::max(*rowBytes, *scanlineBytes));
     for (const int plane : PlanesToRead(layout)) {
         for (int y = 0; y < height; ++y) {
             if (TIFFReadScanline(tiff, row.data(), static_cast<std::uint32_t>(y),

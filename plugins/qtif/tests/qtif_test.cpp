@@ -371,4 +371,12 @@ TEST_F(QtifTest, FloatLayoutsItDoesNotReadGiveBadImage) {
     plugin_test::ExpectEveryInputGivesACode(library_, kTiff, QTIF_REGRESSIONS);
 }
 
+// A row of float samples larger than a page's buffer (5000 pixels of 65535 samples of
+// 64 bits, in a file of 160 bytes) is refused before anything is allocated.
+TEST_F(QtifTest, FloatRowBeyondAPageGivesOutOfMemory) {
+    const std::string path = Write("wide.tif", glib::testing::ReadBytes(QTIF_REGRESSIONS "/float64-row-beyond-a-page.tif"));
+    LoadCall load(library_, path, kTiff);
+    EXPECT_EQ(load.result, glib::OMEM) << "code " << load.result;
+}
+
 }  // namespace
