@@ -13,7 +13,7 @@ struct CutHeader {
     int height = 0;
 };
 
-bool ReadHeader(ByteInput& input, CutHeader& header) {
+bool ReadHeader(SourceCursor& input, CutHeader& header) {
     std::uint8_t bytes[8];
     if (!input.ReadAll(bytes, sizeof bytes)) return false;
     plugin_support::ByteReader fields(bytes, sizeof bytes);
@@ -23,7 +23,7 @@ bool ReadHeader(ByteInput& input, CutHeader& header) {
 }
 
 // Fills out[0, size) from the packets; false when the data ends first.
-bool DecodePackets(ByteInput& input, std::uint8_t* out, std::size_t size) {
+bool DecodePackets(SourceCursor& input, std::uint8_t* out, std::size_t size) {
     std::size_t produced = 0;
     while (produced < size) {
         const int c = input.Byte();
@@ -47,19 +47,17 @@ bool DecodePackets(ByteInput& input, std::uint8_t* out, std::size_t size) {
 
 }  // namespace
 
-ResultCode ReadCutHeader(VStream& stream, IMGInfo& info) {
-    ByteInput input(stream);
+ResultCode ReadCutHeader(const SourceBytes& source, PictureFacts& facts) {
+    SourceCursor input(source);
     CutHeader header;
     if (!ReadHeader(input, header)) return BADI;
-    info.width = static_cast<std::uint32_t>(header.width);
-    info.height = static_cast<std::uint32_t>(header.height);
-    info.bitsPerPixel = 8;
-    info.reserved1 = 1;
+    DescribePicture(facts, static_cast<std::uint32_t>(header.width),
+                    static_cast<std::uint32_t>(header.height), 8, true);
     return RCOK;
 }
 
-ResultCode LoadCut(VStream& stream, ImageDataExchange& exchange) {
-    ByteInput input(stream);
+ResultCode LoadCut(const SourceBytes& source, ImageDataExchange& exchange) {
+    SourceCursor input(source);
     CutHeader header;
     if (!ReadHeader(input, header)) return BADI;
 

@@ -32,7 +32,7 @@ struct GemHeader {
     int height = 0;
 };
 
-bool ReadHeader(ByteInput& input, GemHeader& header) {
+bool ReadHeader(SourceCursor& input, GemHeader& header) {
     std::uint8_t bytes[16];
     if (!input.ReadAll(bytes, sizeof bytes)) return false;
     plugin_support::ByteReader fields(bytes, sizeof bytes);
@@ -50,7 +50,7 @@ bool ReadHeader(ByteInput& input, GemHeader& header) {
 // and sets `ended` when the data ran out.
 class LineDecoder {
   public:
-    LineDecoder(ByteInput& input, std::size_t lineBytes, std::uint16_t patternLength,
+    LineDecoder(SourceCursor& input, std::size_t lineBytes, std::uint16_t patternLength,
                 std::uint8_t* line, std::uint8_t* pattern)
         : input_(input), lineBytes_(lineBytes), patternLength_(patternLength), line_(line),
           pattern_(pattern) {}
@@ -107,7 +107,7 @@ class LineDecoder {
         produced_ += kept;
     }
 
-    ByteInput& input_;
+    SourceCursor& input_;
     std::size_t lineBytes_;
     std::uint16_t patternLength_;
     std::uint8_t* line_;
@@ -124,19 +124,17 @@ std::uint8_t EightPlaneGrey(unsigned value) {
 
 }  // namespace
 
-ResultCode ReadGemHeader(VStream& stream, IMGInfo& info) {
-    ByteInput input(stream);
+ResultCode ReadGemHeader(const SourceBytes& source, PictureFacts& facts) {
+    SourceCursor input(source);
     GemHeader header;
     if (!ReadHeader(input, header)) return BADI;
-    info.width = static_cast<std::uint32_t>(header.width);
-    info.height = static_cast<std::uint32_t>(header.height);
-    info.bitsPerPixel = header.planes;
-    info.reserved1 = 1;
+    DescribePicture(facts, static_cast<std::uint32_t>(header.width),
+                    static_cast<std::uint32_t>(header.height), header.planes, true);
     return RCOK;
 }
 
-ResultCode LoadGem(VStream& stream, ImageDataExchange& exchange) {
-    ByteInput input(stream);
+ResultCode LoadGem(const SourceBytes& source, ImageDataExchange& exchange) {
+    SourceCursor input(source);
     GemHeader header;
     if (!ReadHeader(input, header)) return BADI;
     // The data starts behind the header, whatever length it gives itself; a header

@@ -23,13 +23,13 @@ struct IffHeader {
     int compression = 0;
 };
 
-bool ReadForm(ByteInput& input) {
+bool ReadForm(SourceCursor& input) {
     std::uint8_t bytes[8];
     return input.ReadAll(bytes, sizeof bytes) && IsId(bytes, "FORM");
 }
 
 // The form type, the BMHD chunk header and its 20 bytes; false when they are cut short.
-bool ReadBitmapHeader(ByteInput& input, IffHeader& header) {
+bool ReadBitmapHeader(SourceCursor& input, IffHeader& header) {
     input.SeekTo(input.Position() - 8);
     std::uint8_t bytes[32];
     if (!input.ReadAll(bytes, sizeof bytes)) return false;
@@ -46,13 +46,13 @@ bool ReadBitmapHeader(ByteInput& input, IffHeader& header) {
 }
 
 // Past the rest of a chunk of chunkBytes and its pad byte; false when the data ends.
-bool SkipChunk(ByteInput& input, std::uint32_t chunkBytes, std::uint32_t alreadyRead = 0) {
+bool SkipChunk(SourceCursor& input, std::uint32_t chunkBytes, std::uint32_t alreadyRead = 0) {
     return input.Skip(std::uint64_t{chunkBytes} - alreadyRead + (chunkBytes & 1u));
 }
 
 // Walks the chunks up to BODY: the bitmap header, the palette (a grey ramp over the
 // planes until a CMAP comes) and everything else passed over.
-bool ReadChunks(ByteInput& input, IffHeader& header, RGB32* palette) {
+bool ReadChunks(SourceCursor& input, IffHeader& header, RGB32* palette) {
     if (!ReadForm(input)) return false;
     for (;;) {
         std::uint8_t chunk[8];
@@ -87,7 +87,7 @@ bool ReadChunks(ByteInput& input, IffHeader& header, RGB32* palette) {
 // times, -128 does nothing. Runs may cross rows, so the decoder keeps an unfinished run.
 class ByteRun1Rows {
   public:
-    explicit ByteRun1Rows(ByteInput& input) : input_(input) {}
+    explicit ByteRun1Rows(SourceCursor& input) : input_(input) {}
 
     // Fills out with the next size bytes; what the data no longer gives is left alone.
     void Decode(std::uint8_t* out, std::size_t size) {
@@ -130,7 +130,7 @@ class ByteRun1Rows {
     }
 
   private:
-    ByteInput& input_;
+    SourceCursor& input_;
     std::size_t copyLeft_ = 0;
     std::size_t repeatLeft_ = 0;
     std::uint8_t repeatValue_ = 0;
@@ -152,18 +152,17 @@ void ConvertIlbmRow(const std::uint8_t* row, std::size_t planeBytes, int planes,
 
 }  // namespace
 
-ResultCode ReadIffHeader(VStream& stream, IMGInfo& info) {
-    ByteInput input(stream);
+ResultCode ReadIffHeader(const SourceBytes& source, PictureFacts& facts) {
+    SourceCursor input(source);
     if (!ReadForm(input)) return BADI;
     IffHeader header;
     std::uint8_t chunk[8];
     while (input.ReadAll(chunk, sizeof chunk)) {
         if (IsId(chunk, "ILBM") || IsId(chunk, "PBM ")) {
             if (!ReadBitmapHeader(input, header)) return BADI;
-            info.width = static_cast<std::uint32_t>(header.width);
-            info.height = static_cast<std::uint32_t>(header.height);
-            info.bitsPerPixel = static_cast<std::uint32_t>(header.planes);
-            info.reserved1 = header.compression != 0 ? 1 : 0;
+            DescribePicture(facts, static_cast<std::uint32_t>(header.width),
+                            static_cast<std::uint32_t>(header.height),
+                            static_cast<std::uint32_t>(header.planes), header.compression != 0);
             return RCOK;
         }
         if (!SkipChunk(input, plugin_support::LoadU32BE(chunk + 4))) return BADI;
@@ -171,8 +170,8 @@ ResultCode ReadIffHeader(VStream& stream, IMGInfo& info) {
     return BADI;
 }
 
-ResultCode LoadIff(VStream& stream, ImageDataExchange& exchange) {
-    ByteInput input(stream);
+ResultCode LoadIff(const SourceBytes& source, ImageDataExchange& exchange) {
+    SourceCursor input(source);
     IffHeader header;
     RGB32 palette[256] = {};
     if (!ReadChunks(input, header, palette) || !header.found) return BADI;

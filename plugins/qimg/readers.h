@@ -1,36 +1,35 @@
-// The readers of qimg: per format a header reader for queries, which fills the
-// width, height, depth and compression of the record, and a picture reader for loads,
-// which appends one page to the exchange.
+// The readers of qimg: per format a header reader for queries, which gives the width,
+// height, depth and compression of the picture, and a picture reader for loads, which
+// appends one page to the exchange.
 #pragma once
 
 #include "formats/plugin_contract.h"
-#include "foundation/vstream.h"
 #include "plugins/qimg/reader_frame.h"
 
 namespace glib::qimg {
 
-ResultCode ReadCutHeader(VStream& stream, IMGInfo& info);
-ResultCode LoadCut(VStream& stream, ImageDataExchange& exchange);
+ResultCode ReadCutHeader(const SourceBytes& source, PictureFacts& facts);
+ResultCode LoadCut(const SourceBytes& source, ImageDataExchange& exchange);
 
-ResultCode ReadSunHeader(VStream& stream, IMGInfo& info);
-ResultCode LoadSun(VStream& stream, ImageDataExchange& exchange);
+ResultCode ReadSunHeader(const SourceBytes& source, PictureFacts& facts);
+ResultCode LoadSun(const SourceBytes& source, ImageDataExchange& exchange);
 
-ResultCode ReadSgiHeader(VStream& stream, IMGInfo& info);
-ResultCode LoadSgi(VStream& stream, ImageDataExchange& exchange);
+ResultCode ReadSgiHeader(const SourceBytes& source, PictureFacts& facts);
+ResultCode LoadSgi(const SourceBytes& source, ImageDataExchange& exchange);
 
-ResultCode ReadUtahRleHeader(VStream& stream, IMGInfo& info);
-ResultCode LoadUtahRle(VStream& stream, ImageDataExchange& exchange);
+ResultCode ReadUtahRleHeader(const SourceBytes& source, PictureFacts& facts);
+ResultCode LoadUtahRle(const SourceBytes& source, ImageDataExchange& exchange);
 
-ResultCode ReadXbmHeader(VStream& stream, IMGInfo& info);
-ResultCode LoadXbm(VStream& stream, ImageDataExchange& exchange);
+ResultCode ReadXbmHeader(const SourceBytes& source, PictureFacts& facts);
+ResultCode LoadXbm(const SourceBytes& source, ImageDataExchange& exchange);
 
-ResultCode ReadXpmHeader(VStream& stream, IMGInfo& info);
-ResultCode LoadXpm(VStream& stream, ImageDataExchange& exchange);
+ResultCode ReadXpmHeader(const SourceBytes& source, PictureFacts& facts);
+ResultCode LoadXpm(const SourceBytes& source, ImageDataExchange& exchange);
 
-ResultCode ReadGemHeader(VStream& stream, IMGInfo& info);
-ResultCode LoadGem(VStream& stream, ImageDataExchange& exchange);
+ResultCode ReadGemHeader(const SourceBytes& source, PictureFacts& facts);
+ResultCode LoadGem(const SourceBytes& source, ImageDataExchange& exchange);
 
-ResultCode ReadIffHeader(VStream& stream, IMGInfo& info);
-ResultCode LoadIff(VStream& stream, ImageDataExchange& exchange);
+ResultCode ReadIffHeader(const SourceBytes& source, PictureFacts& facts);
+ResultCode LoadIff(const SourceBytes& source, ImageDataExchange& exchange);
 
 }  // namespace glib::qimg

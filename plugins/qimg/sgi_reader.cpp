@@ -32,7 +32,7 @@ struct SgiHeader {
     int channels = 0;
 };
 
-bool ReadHeader(ByteInput& input, SgiHeader& header) {
+bool ReadHeader(SourceCursor& input, SgiHeader& header) {
     std::uint8_t bytes[kHeaderBytes];
     if (!input.ReadAll(bytes, sizeof bytes)) return false;
     plugin_support::ByteReader fields(bytes, sizeof bytes);
@@ -46,7 +46,7 @@ bool ReadHeader(ByteInput& input, SgiHeader& header) {
 }
 
 // The start table, then the length table; false when they do not fit in the file.
-bool ReadRleTables(ByteInput& input, const SgiHeader& header, gen::array<StrRLE>& table) {
+bool ReadRleTables(SourceCursor& input, const SgiHeader& header, gen::array<StrRLE>& table) {
     const std::uint64_t entries = static_cast<std::uint64_t>(header.height) * header.channels;
     if (kHeaderBytes + 8 * entries > input.Length()) return false;
     table.resize(static_cast<std::uint32_t>(entries));
@@ -112,7 +112,7 @@ void DecodeRleRow16(const std::uint8_t* in, std::size_t inSize, std::uint8_t* ou
 
 class SgiRowReader {
   public:
-    SgiRowReader(ByteInput& input, const SgiHeader& header, const gen::array<StrRLE>& table,
+    SgiRowReader(SourceCursor& input, const SgiHeader& header, const gen::array<StrRLE>& table,
                  std::size_t rowBytes, std::uint8_t* rleBuffer)
         : input_(input), header_(header), table_(table), rowBytes_(rowBytes), rle_(rleBuffer) {}
 
@@ -140,7 +140,7 @@ class SgiRowReader {
     }
 
   private:
-    ByteInput& input_;
+    SourceCursor& input_;
     const SgiHeader& header_;
     const gen::array<StrRLE>& table_;
     std::size_t rowBytes_;
@@ -149,19 +149,19 @@ class SgiRowReader {
 
 }  // namespace
 
-ResultCode ReadSgiHeader(VStream& stream, IMGInfo& info) {
-    ByteInput input(stream);
+ResultCode ReadSgiHeader(const SourceBytes& source, PictureFacts& facts) {
+    SourceCursor input(source);
     SgiHeader header;
     if (!ReadHeader(input, header)) return BADI;
-    info.width = static_cast<std::uint32_t>(header.width);
-    info.height = static_cast<std::uint32_t>(header.height);
-    info.bitsPerPixel = static_cast<std::uint32_t>(header.bytesPerChannel) * header.channels * 8;
-    info.reserved1 = header.storage != 0 ? 1 : 0;
+    DescribePicture(facts, static_cast<std::uint32_t>(header.width),
+                    static_cast<std::uint32_t>(header.height),
+                    static_cast<std::uint32_t>(header.bytesPerChannel) * header.channels * 8,
+                    header.storage != 0);
     return RCOK;
 }
 
-ResultCode LoadSgi(VStream& stream, ImageDataExchange& exchange) {
-    ByteInput input(stream);
+ResultCode LoadSgi(const SourceBytes& source, ImageDataExchange& exchange) {
+    SourceCursor input(source);
     SgiHeader header;
     if (!ReadHeader(input, header)) return BADI;
     if (header.bytesPerChannel == 0 || header.width == 0 || header.height == 0) return BADI;

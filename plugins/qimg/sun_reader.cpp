@@ -24,7 +24,7 @@ struct SunHeader {
     std::uint32_t mapLength = 0;
 };
 
-bool ReadHeader(ByteInput& input, SunHeader& header) {
+bool ReadHeader(SourceCursor& input, SunHeader& header) {
     std::uint8_t bytes[32];
     if (!input.ReadAll(bytes, sizeof bytes)) return false;
     plugin_support::ByteReader fields(bytes, sizeof bytes);
@@ -52,7 +52,7 @@ std::uint64_t RowBytes(const SunHeader& header) {
 // The palette: the colour map when there is one. Without one a 1-bit picture is
 // white with black set bits, as SUN monochrome rasters are meant; other depths get
 // the grey ramp.
-bool ReadPalette(ByteInput& input, const SunHeader& header, RGB32* palette) {
+bool ReadPalette(SourceCursor& input, const SunHeader& header, RGB32* palette) {
     plugin_support::FillGreyPalette(palette, 256);
     if (header.mapType != kMapEqualRgb || header.mapLength == 0) {
         if (header.depth == 1) {
@@ -74,7 +74,7 @@ bool ReadPalette(ByteInput& input, const SunHeader& header, RGB32* palette) {
 // stands for itself. Runs may cross rows, so the decoder keeps an unfinished run.
 class ByteEncodedRows {
   public:
-    explicit ByteEncodedRows(ByteInput& input) : input_(input) {}
+    explicit ByteEncodedRows(SourceCursor& input) : input_(input) {}
 
     // Fills out with the next size bytes; what the data no longer gives is left alone.
     // The number of bytes given.
@@ -109,7 +109,7 @@ class ByteEncodedRows {
     }
 
   private:
-    ByteInput& input_;
+    SourceCursor& input_;
     std::size_t runLeft_ = 0;
     std::uint8_t runValue_ = 0;
 };
@@ -148,19 +148,16 @@ void ConvertRow(const std::uint8_t* row, RGB32* out, int width, std::uint32_t de
 
 }  // namespace
 
-ResultCode ReadSunHeader(VStream& stream, IMGInfo& info) {
-    ByteInput input(stream);
+ResultCode ReadSunHeader(const SourceBytes& source, PictureFacts& facts) {
+    SourceCursor input(source);
     SunHeader header;
     if (!ReadHeader(input, header)) return BADI;
-    info.width = header.width;
-    info.height = header.height;
-    info.bitsPerPixel = header.depth;
-    info.reserved1 = header.type == kTypeByteEncoded ? 1 : 0;
+    DescribePicture(facts, header.width, header.height, header.depth, header.type == kTypeByteEncoded);
     return RCOK;
 }
 
-ResultCode LoadSun(VStream& stream, ImageDataExchange& exchange) {
-    ByteInput input(stream);
+ResultCode LoadSun(const SourceBytes& source, ImageDataExchange& exchange) {
+    SourceCursor input(source);
     SunHeader header;
     RGB32 palette[256];
     if (!ReadHeader(input, header) || !ReadPalette(input, header, palette)) return BADI;

@@ -11,8 +11,8 @@ bool EndsWithIgnoringCase(const char* text, std::size_t length, const char* suff
            strncasecmp(text + length - suffixLength, suffix, suffixLength) == 0;
 }
 
-char* NextQuotedLine(VStream& stream, char* buffer, int size) {
-    while (stream.GetLine(buffer, size) != nullptr) {
+char* NextQuotedLine(plugin_support::SourceCursor& input, char* buffer, int size) {
+    while (input.Line(buffer, static_cast<std::size_t>(size)) != nullptr) {
         if (char* quote = std::strchr(buffer, '"')) return quote + 1;
     }
     return nullptr;

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "foundation/vstream.h"
+#include "plugins/support/source_cursor.h"
 
 namespace glib::qimg {
 
@@ -15,6 +15,6 @@ bool EndsWithIgnoringCase(const char* text, std::size_t length, const char* suff
 
 // The next line holding a double quote, with the text behind that quote; null when
 // the data ends first.
-char* NextQuotedLine(VStream& stream, char* buffer, int size);
+char* NextQuotedLine(plugin_support::SourceCursor& input, char* buffer, int size);
 
 }  // namespace glib::qimg

@@ -33,7 +33,7 @@ struct RleHeader {
     int mapLengthLog2 = 0;
 };
 
-bool ReadHeader(ByteInput& input, RleHeader& header) {
+bool ReadHeader(SourceCursor& input, RleHeader& header) {
     std::uint8_t bytes[15];
     if (!input.ReadAll(bytes, sizeof bytes)) return false;
     plugin_support::ByteReader fields(bytes, sizeof bytes);
@@ -56,7 +56,7 @@ bool HeaderValid(const RleHeader& header) {
 // Background (or its filler), colour maps and comment, up to the opcode stream. The
 // palette comes from three or more maps, else it is the grey ramp. False when any
 // of it lies beyond the data.
-bool ReadPreamble(ByteInput& input, const RleHeader& header, std::uint8_t* background,
+bool ReadPreamble(SourceCursor& input, const RleHeader& header, std::uint8_t* background,
                   RGB32* palette) {
     if (header.flags & kFlagNoBackground) {
         if (!input.Skip(1)) return false;
@@ -120,7 +120,7 @@ class ChannelRows {
     int channels_;
 };
 
-void DecodeOpcodes(ByteInput& input, ChannelRows& rows, int channels) {
+void DecodeOpcodes(SourceCursor& input, ChannelRows& rows, int channels) {
     std::int64_t line = 0;
     std::int64_t x = 0;
     int channel = 0;
@@ -176,21 +176,21 @@ void DecodeOpcodes(ByteInput& input, ChannelRows& rows, int channels) {
 
 }  // namespace
 
-ResultCode ReadUtahRleHeader(VStream& stream, IMGInfo& info) {
-    ByteInput input(stream);
+ResultCode ReadUtahRleHeader(const SourceBytes& source, PictureFacts& facts) {
+    SourceCursor input(source);
     RleHeader header;
     if (!ReadHeader(input, header)) return BADI;
     const bool alpha = (header.flags & kFlagAlpha) != 0;
-    info.width = static_cast<std::uint32_t>(header.width);
-    info.height = static_cast<std::uint32_t>(header.height);
-    info.bitsPerPixel = static_cast<std::uint32_t>(header.bitsPerChannel) *
-                        static_cast<std::uint32_t>(header.colourChannels + (alpha ? 1 : 0));
-    info.reserved1 = 1;
+    DescribePicture(facts, static_cast<std::uint32_t>(header.width),
+                    static_cast<std::uint32_t>(header.height),
+                    static_cast<std::uint32_t>(header.bitsPerChannel) *
+                        static_cast<std::uint32_t>(header.colourChannels + (alpha ? 1 : 0)),
+                    true);
     return RCOK;
 }
 
-ResultCode LoadUtahRle(VStream& stream, ImageDataExchange& exchange) {
-    ByteInput input(stream);
+ResultCode LoadUtahRle(const SourceBytes& source, ImageDataExchange& exchange) {
+    SourceCursor input(source);
     RleHeader header;
     std::uint8_t background[256] = {};
     RGB32 palette[256];

@@ -19,9 +19,9 @@ struct XbmHeader {
 
 // Reads lines up to a "#define NAME value" whose name ends in the suffix and is longer
 // than minimumName characters; its value, or 0 when the lines run out.
-std::uint32_t FindDefine(VStream& stream, char* line, const char* suffix, std::size_t minimumName) {
+std::uint32_t FindDefine(SourceCursor& input, char* line, const char* suffix, std::size_t minimumName) {
     char name[kLineBytes];
-    while (stream.GetLine(line, kLineBytes) != nullptr) {
+    while (input.Line(line, kLineBytes) != nullptr) {
         unsigned value = 0;
         if (std::sscanf(line, "#define %4095s %u", name, &value) != 2) continue;
         const std::size_t length = std::strlen(name);
@@ -32,7 +32,7 @@ std::uint32_t FindDefine(VStream& stream, char* line, const char* suffix, std::s
 
 // Reads lines up to the declaration of the bits array; where its values begin in
 // `line`, or null at the end of the data.
-const char* FindBitsDeclaration(VStream& stream, char* line, bool& shortValues) {
+const char* FindBitsDeclaration(SourceCursor& input, char* line, bool& shortValues) {
     struct Form {
         const char* format;
         bool shortValues;
@@ -41,7 +41,7 @@ const char* FindBitsDeclaration(VStream& stream, char* line, bool& shortValues) 
                                       {"static unsigned char %4095s = {%n", false},
                                       {"static char %4095s = {%n", false}};
     char name[kLineBytes];
-    while (stream.GetLine(line, kLineBytes) != nullptr) {
+    while (input.Line(line, kLineBytes) != nullptr) {
         for (const Form& form : kForms) {
             int end = -1;
             if (std::sscanf(line, form.format, name, &end) != 1 || end < 0) continue;
@@ -116,36 +116,36 @@ class ValueBytes {
 };
 
 // The width and height defines; false when a size is 0 or the data ended.
-bool ReadSize(VStream& stream, char* line, XbmHeader& header) {
-    header.width = FindDefine(stream, line, "_width", 5);
-    header.height = FindDefine(stream, line, "_height", 6);
-    return header.width != 0 && header.height != 0 && !stream.IsEof();
+bool ReadSize(SourceCursor& input, char* line, XbmHeader& header) {
+    header.width = FindDefine(input, line, "_width", 5);
+    header.height = FindDefine(input, line, "_height", 6);
+    return header.width != 0 && header.height != 0 && !input.Ended();
 }
 
 }  // namespace
 
-ResultCode ReadXbmHeader(VStream& stream, IMGInfo& info) {
+ResultCode ReadXbmHeader(const SourceBytes& source, PictureFacts& facts) {
+    SourceCursor input(source);
     char line[kLineBytes];
     XbmHeader header;
-    if (!ReadSize(stream, line, header)) return BADI;
-    info.width = header.width;
-    info.height = header.height;
-    info.bitsPerPixel = 1;
+    if (!ReadSize(input, line, header)) return BADI;
+    DescribePicture(facts, header.width, header.height, 1, false);
     return RCOK;
 }
 
-ResultCode LoadXbm(VStream& stream, ImageDataExchange& exchange) {
+ResultCode LoadXbm(const SourceBytes& source, ImageDataExchange& exchange) {
+    SourceCursor input(source);
     char line[kLineBytes];
     XbmHeader header;
-    if (!ReadSize(stream, line, header)) return BADI;
-    const char* values = FindBitsDeclaration(stream, line, header.shortValues);
+    if (!ReadSize(input, line, header)) return BADI;
+    const char* values = FindBitsDeclaration(input, line, header.shortValues);
     if (values == nullptr) return BADI;
 
     // Every byte of bits takes at least one character.
     const std::uint64_t rowBytes = (std::uint64_t{header.width} + 7) / 8;
     const ResultCode backed =
         CheckBlockBacked(header.width, header.height, 32, Expanded(rowBytes, header.height),
-                         static_cast<std::uint64_t>(std::max(stream.Length(), 0)));
+                         input.Length());
     if (backed != RCOK) return backed;
     PixelBlock block(exchange, header.width, header.height, 32);
     if (!block) return OMEM;
@@ -157,7 +157,7 @@ ResultCode LoadXbm(VStream& stream, ImageDataExchange& exchange) {
     if (total == 0 || !bits) return OMEM;
     ValueBytes collected(bits.get(), rowBytes, total, header.shortValues);
     collected.Scan(values);
-    while (!collected.Full() && stream.GetLine(line, kLineBytes) != nullptr) collected.Scan(line);
+    while (!collected.Full() && input.Line(line, kLineBytes) != nullptr) collected.Scan(line);
     collected.Finish();
 
     constexpr RGB32 kBlack{0, 0, 0, 255};

@@ -26,10 +26,10 @@ struct XpmHeader {
     unsigned charsPerPixel = 0;
 };
 
-bool ReadHeader(VStream& stream, char* line, XpmHeader& header) {
-    if (stream.GetLine(line, kLineBytes) == nullptr || std::strstr(line, "/* XPM */") == nullptr)
+bool ReadHeader(SourceCursor& input, char* line, XpmHeader& header) {
+    if (input.Line(line, kLineBytes) == nullptr || std::strstr(line, "/* XPM */") == nullptr)
         return false;
-    const char* text = NextQuotedLine(stream, line, kLineBytes);
+    const char* text = NextQuotedLine(input, line, kLineBytes);
     if (text == nullptr || std::sscanf(text, "%u %u %u %u", &header.width, &header.height,
                                        &header.colours, &header.charsPerPixel) != 4)
         return false;
@@ -215,28 +215,28 @@ void ReadColourLine(const char* text, unsigned index, unsigned charsPerPixel,
 
 }  // namespace
 
-ResultCode ReadXpmHeader(VStream& stream, IMGInfo& info) {
+ResultCode ReadXpmHeader(const SourceBytes& source, PictureFacts& facts) {
+    SourceCursor input(source);
     char line[kLineBytes];
     XpmHeader header;
-    if (!ReadHeader(stream, line, header)) return BADI;
-    info.width = header.width;
-    info.height = header.height;
+    if (!ReadHeader(input, line, header)) return BADI;
     // The depth of the page the load delivers, which is what a converter writes when it
     // keeps the source's depth.
-    info.bitsPerPixel = 32;
+    DescribePicture(facts, header.width, header.height, 32, false);
     return RCOK;
 }
 
-ResultCode LoadXpm(VStream& stream, ImageDataExchange& exchange) {
+ResultCode LoadXpm(const SourceBytes& source, ImageDataExchange& exchange) {
+    SourceCursor input(source);
     char line[kLineBytes];
     XpmHeader header;
-    if (!ReadHeader(stream, line, header)) return BADI;
+    if (!ReadHeader(input, line, header)) return BADI;
     if (header.charsPerPixel > kMaxCharsPerPixel) return NSUP;
 
     // A line never holds more than the data: the buffer follows the width only so far.
     const std::size_t wanted =
         plugin_support::CheckedBufferBytes({header.charsPerPixel, header.width}).value_or(0) + 512;
-    const std::size_t dataBytes = static_cast<std::size_t>(std::max(stream.Length(), 0)) + 1;
+    const std::size_t dataBytes = static_cast<std::size_t>(input.Length()) + 1;
     const std::size_t lineSize = std::max<std::size_t>(kLineBytes, std::min(wanted, dataBytes));
     if (lineSize > plugin_support::kMaxPageBytes) return OMEM;
     // Every colour takes a line of its own: more than the data holds are missing.
@@ -248,7 +248,7 @@ ResultCode LoadXpm(VStream& stream, ImageDataExchange& exchange) {
     const int textSize = static_cast<int>(lineSize);
 
     for (unsigned i = 0; i < header.colours; ++i) {
-        const char* colourLine = NextQuotedLine(stream, text, textSize);
+        const char* colourLine = NextQuotedLine(input, text, textSize);
         if (colourLine == nullptr) return BADI;
         ReadColourLine(colourLine, i, header.charsPerPixel, exchange.background, colours);
     }
@@ -266,7 +266,7 @@ ResultCode LoadXpm(VStream& stream, ImageDataExchange& exchange) {
     LoadProgress progress(exchange, width, height);
     for (int y = 0; y < height; ++y) {
         if (!progress.BeforeRow(y)) return USRA;
-        const char* codes = NextQuotedLine(stream, text, textSize);
+        const char* codes = NextQuotedLine(input, text, textSize);
         if (codes == nullptr) break;  // the remaining rows stay transparent black
         RGB32* out = block.Row32(y);
         for (int x = 0; x < width; ++x) out[x] = colours.Of(NextCode(codes, header.charsPerPixel));

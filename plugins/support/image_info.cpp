@@ -21,6 +21,7 @@ void FillPictureFacts(glib::ImageInfo& info, const PictureFacts& facts) {
     info.pageCount = facts.pageCount;
     info.dpiX = facts.dpiX;
     info.dpiY = facts.dpiY;
+    info.reserved1 = facts.compressed ? 1 : 0;
 }
 
 }  // namespace plugin_support

@@ -16,6 +16,7 @@ struct PictureFacts {
     std::uint32_t pageCount = 1;
     double dpiX = 72.0;
     double dpiY = 72.0;
+    bool compressed = true;  // the record's compression mark (reserved1)
 };
 
 // Makes the record, stores it in *out at once (the caller destroys it whatever the

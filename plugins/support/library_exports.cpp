@@ -19,7 +19,6 @@ glib::ResultCode GetFileInfo(const char* path, glib::ImageDataExchange* exchange
                              glib::ImageInfo** out) {
     if (exchange == nullptr || out == nullptr) return glib::NSUP;
     return plugin_support::Guarded([&] {
-        if (kThisLibrary.query != nullptr) return kThisLibrary.query(path, *exchange, out);
         return plugin_support::QueryServedFormat(kThisLibrary.served, path, exchange, out);
     });
 }
@@ -28,7 +27,6 @@ glib::ResultCode LoadImageData(const char* path, glib::ImageDataExchange* exchan
                                glib::BaseFormatDesc*) {
     if (exchange == nullptr) return glib::NSUP;
     return plugin_support::Guarded([&] {
-        if (kThisLibrary.load != nullptr) return kThisLibrary.load(path, *exchange);
         return plugin_support::LoadServedFormat(kThisLibrary.served, path, exchange);
     });
 }

@@ -15,11 +15,6 @@ namespace plugin_support {
 struct FormatLibrary {
     const char* name;                     // registers the format table's rows of this library
     std::span<const ServedFormat> served;  // formats read through the shared frame
-    // A library that reads in its own way (through its stream) answers queries and loads
-    // itself; `served` is then empty.
-    glib::ResultCode (*query)(const char* path, glib::ImageDataExchange& exchange,
-                              glib::ImageInfo** out) = nullptr;
-    glib::ResultCode (*load)(const char* path, glib::ImageDataExchange& exchange) = nullptr;
     // Only with save_export.cpp: writes the exchange's pages in options.formatId.
     glib::ResultCode (*save)(const char* path, glib::ImageDataExchange& exchange,
                              const glib::BaseFormatDesc& options) = nullptr;

@@ -142,6 +142,9 @@ TEST(QimgFrame, QueryFillsTheRecordOfEachFormat) {
         EXPECT_EQ(query.info->bitsPerPixel, c.bits);
         EXPECT_EQ(query.info->reserved1, c.compressed);
         EXPECT_EQ(query.info->pageCount, 1u);
+        // No resolution: the converter keeps each loaded page's own.
+        EXPECT_EQ(query.info->dpiX, 0.0);
+        EXPECT_EQ(query.info->dpiY, 0.0);
         EXPECT_EQ(query.info->fileSize, c.bytes.size());
         EXPECT_NE(query.info->fileTime, 0);
         EXPECT_STREQ(query.info->formatName, c.name);
@@ -154,7 +157,7 @@ TEST(QimgFrame, QueryFillsTheRecordOfEachFormat) {
     }
 }
 
-TEST(QimgFrame, QueryOfAnInvalidHeaderGivesBadiAndADefaultRecord) {
+TEST(QimgFrame, QueryOfAnInvalidHeaderGivesBadiAndNoPictureFacts) {
     const std::vector<std::uint8_t> junk = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'};
     for (std::int32_t id : {kGem, kIff, kSun, kSgi, kXbm, kXpm, kUtahRle, kCut}) {
         SCOPED_TRACE(id);
@@ -167,7 +170,9 @@ TEST(QimgFrame, QueryOfAnInvalidHeaderGivesBadiAndADefaultRecord) {
         EXPECT_EQ(query.info->height, 0u);
         EXPECT_EQ(query.info->bitsPerPixel, 0u);
         EXPECT_EQ(query.info->pageCount, 1u);
-        EXPECT_EQ(query.info->formatName, nullptr);
+        // The source's facts are there, as every format library gives them.
+        EXPECT_EQ(query.info->formatId, id);
+        EXPECT_EQ(query.info->fileSize, bytes.size());
     }
 }
 
