@@ -109,7 +109,7 @@ bool place_output(BatchRun& run, std::string_view source, gen::string& output) {
     return claim_output(run, output);
 }
 
-bool save_output(BatchRun& run, glib::Film& film, const gen::string& output, int first, int last) {
+bool save_output(BatchRun& run, glib::Film& film, gen::string& output, int first, int last) {
     const std::int32_t saved_first = run.save.firstSlide;
     const std::int32_t saved_count = run.save.slideCount;
     run.save.firstSlide = first;

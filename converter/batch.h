@@ -37,7 +37,7 @@ bool page_range(int slide_count, const glib::BMPSave& save, int& first, int& las
 // (then run_tasks) Writes the slides first .. last under the output name (each page to a
 // file of its own with -sep), saying "   Saving", the progress and "..Ready" or
 // "..Converting failed".
-bool save_output(BatchRun& run, glib::Film& film, const gen::string& output, int first, int last);
+bool save_output(BatchRun& run, glib::Film& film, gen::string& output, int first, int last);
 
 // The output path of a source file: its name relative to the source folder, under the
 // destination folder with the output extension, or the one destination file.

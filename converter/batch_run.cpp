@@ -40,11 +40,12 @@ bool take_source_values(BatchRun& run, glib::Film& film, const char* path) {
 
 bool claim_output(BatchRun& run, gen::string& path) {
     if (!run.batch.overwrite) {
-        path = unique_name(path.view(), run.batch.out_ext.view());
+        path = run.names.free_name(path.view(), run.batch.out_ext.view());
         return true;
     }
-    if (!host::file_exists(path.view())) return true;
-    if (host::is_writable(path.view()) && !host::folder_exists(path.view())) return true;
+    if (!run.names.taken(path.view())) return true;
+    const std::string entry = host::windows_form(run.names.existing(path.view()));
+    if (host::is_writable(entry) && !host::folder_exists(entry)) return true;
     run.writer.explain(path.view(), "a read-only file or a folder of this name is in the way; left as it is");
     return false;
 }
@@ -66,9 +67,10 @@ std::string write_temporary(glib::Film& film, glib::BMPSave& save, std::string_v
     return {};
 }
 
-bool name_result(BatchRun& run, const std::string& temporary, const gen::string& path, std::string& reason) {
-    if (host::replace_file(temporary, path.view(), &reason)) {
-        run.results.note_written(host::map_path(path.view()));
+bool name_result(BatchRun& run, const std::string& temporary, gen::string& path, std::string& reason) {
+    std::string result = run.names.give_name(temporary, path, run.batch.out_ext.view(), run.batch.overwrite, reason);
+    if (!result.empty()) {
+        run.results.note_written(std::move(result));
         return true;
     }
     reason = "the file cannot take its name: " + reason;
@@ -76,7 +78,7 @@ bool name_result(BatchRun& run, const std::string& temporary, const gen::string&
     return false;
 }
 
-bool write_result(BatchRun& run, glib::Film& film, const gen::string& path, std::string& reason) {
+bool write_result(BatchRun& run, glib::Film& film, gen::string& path, std::string& reason) {
     const std::string temporary = write_temporary(film, run.save, folder_of(path.view()), reason);
     return !temporary.empty() && name_result(run, temporary, path, reason);
 }

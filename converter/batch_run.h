@@ -9,6 +9,7 @@
 
 #include "converter/batch_options.h"
 #include "converter/messages.h"
+#include "converter/output_names.h"
 #include "formats/plugin_contract.h"
 #include "imaging/film.h"
 
@@ -41,6 +42,7 @@ struct BatchRun {
     glib::BMPSave& save;
     RequestedOutput requested;
     WrittenResults results{};
+    OutputNames names{};
 };
 
 // -remsrc at the end of the run: deletes each converted source whose results still stand,
@@ -64,12 +66,14 @@ bool claim_output(BatchRun& run, gen::string& path);
 // only once the save succeeded: a failed save leaves whatever stood there, and a link of
 // that name is replaced, never written through. False with the reason on failure; the
 // caller reports it.
-bool write_result(BatchRun& run, glib::Film& film, const gen::string& path, std::string& reason);
+bool write_result(BatchRun& run, glib::Film& film, gen::string& path, std::string& reason);
 // Its two halves: the film written into a new temporary file of the folder (its path;
 // empty, with the reason, on failure), and that file given the result's name (false,
-// with the reason, on failure; the temporary file is then gone).
+// with the reason, on failure; the temporary file is then gone). Without -ov a name
+// that someone else took since it was claimed is passed over for the next free one,
+// which `path` then holds.
 std::string write_temporary(glib::Film& film, glib::BMPSave& save, std::string_view folder, std::string& reason);
-bool name_result(BatchRun& run, const std::string& temporary, const gen::string& path, std::string& reason);
+bool name_result(BatchRun& run, const std::string& temporary, gen::string& path, std::string& reason);
 
 // Sets the depth and resolutions the command line left to the source, from a query of
 // the file; false when the query gave none.

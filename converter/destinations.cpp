@@ -54,15 +54,6 @@ bool ensure_folder(std::string_view folder) {
     return host::is_writable(folder);
 }
 
-gen::string unique_name(std::string_view path, std::string_view ext) {
-    if (!host::file_exists(path)) return to_gen_string(path);
-    const std::string base(strip_extension(path));
-    for (unsigned long n = 1;; ++n) {
-        const std::string candidate = base + "(" + std::to_string(n) + ")" + std::string(ext);
-        if (!host::file_exists(candidate)) return to_gen_string(candidate);
-    }
-}
-
 bool delete_file(std::string_view path) {
     if (!host::file_exists(path)) return true;
     if (!host::is_writable(path)) return false;

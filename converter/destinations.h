@@ -18,9 +18,6 @@ void sanitize_path(gen::string& path);
 // True when the folder exists or could be made, level by level, and is writable.
 bool ensure_folder(std::string_view folder);
 
-// The path itself when free, else the first free "<path without extension>(n)<ext>".
-gen::string unique_name(std::string_view path, std::string_view ext);
-
 // True when no file is left at the path; a read-only file stays and gives false.
 bool delete_file(std::string_view path);
 

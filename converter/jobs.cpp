@@ -120,7 +120,7 @@ CollageResult write_one_collage(BatchRun& run, std::unique_ptr<glib::Slide> owne
     std::string name(folder.view());
     name += "\\collage";
     name += run.batch.out_ext.view();
-    const gen::string output = unique_name(name, run.batch.out_ext.view());
+    gen::string output = run.names.free_name(name, run.batch.out_ext.view());
 
     run.writer.report(kMessageSaving);
     std::string reason;

@@ -2,6 +2,7 @@
 #include "host/host.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,13 +100,24 @@ std::string create_temporary_file(std::string_view folder, std::string* reason) 
 }
 
 bool replace_file(std::string_view from, std::string_view to, std::string* reason) {
+    return move_to_host_path(from, map_path(to), true, reason);
+}
+
+bool move_to_host_path(std::string_view from, const std::string& target, bool replace, std::string* reason) {
     const std::string source = map_path(from);
-    const std::string target = map_path(to);
     if (source.empty() || target.empty()) {
         if (reason != nullptr) *reason = std::strerror(ENOENT);
         return false;
     }
-    if (rename(source.c_str(), target.c_str()) == 0) return true;
+    int moved = replace ? rename(source.c_str(), target.c_str())
+                        : renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    // A file system that cannot keep the target's place in the same step: a link to the new
+    // name fails when the name is taken, and the old name then goes.
+    if (moved != 0 && !replace && (errno == EINVAL || errno == ENOSYS)) {
+        moved = link(source.c_str(), target.c_str());
+        if (moved == 0) unlink(source.c_str());
+    }
+    if (moved == 0) return true;
     if (reason != nullptr) *reason = std::strerror(errno);
     return false;
 }

@@ -21,6 +21,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace host {
@@ -59,6 +60,12 @@ std::string create_temporary_file(std::string_view folder, std::string* reason);
 // new name (a file, or a link, which is replaced and never followed). False on
 // failure, with the system's reason in *reason.
 bool replace_file(std::string_view from, std::string_view to, std::string* reason);
+
+// Gives a file (Windows form) the host path `target`, taken as it stands and not looked up
+// again. With `replace`, whatever stands there is replaced (a link is replaced, never
+// followed); without it, an entry there keeps its place and the call fails. False on
+// failure, with the system's reason in *reason.
+bool move_to_host_path(std::string_view from, const std::string& target, bool replace, std::string* reason);
 
 // The system's reason why a file cannot be opened for reading ("Permission denied",
 // "No such file or directory"); empty when nothing stands in the way.
@@ -99,6 +106,29 @@ std::vector<FoundEntry> find_entries(std::string_view folder, std::string_view p
 // Windows wildcard matching of one name, ASCII case-insensitive: '*' any run,
 // '?' any one character, "*.*" every name (also one without a dot).
 bool wildcard_match(std::string_view pattern, std::string_view name);
+
+// ---- the names of one folder ------------------------------------------------------------
+
+// The entries of one folder (a host path), read once, so that many names can be found in it
+// at a cost that does not grow with the folder. A name is found as map_path finds the last
+// component of a path: as written, else an entry equal to it but for ASCII case. Every
+// answer is confirmed on the drive: an entry gone since the reading is forgotten, and one
+// that others made under the name as written is found; one they made in another case is
+// not. Not for several threads at once.
+class FolderNames {
+public:
+    explicit FolderNames(std::string host_folder);
+
+    const std::string& host_folder() const { return folder_; }
+    // The host path of the entry the name finds; empty when there is none.
+    std::string find(std::string_view name);
+    // Notes an entry made in the folder since the reading, by its name as stored.
+    void add(std::string_view stored);
+
+private:
+    std::string folder_;
+    std::unordered_map<std::string, std::vector<std::string>> by_upper_name_;
+};
 
 // ---- the running program ----------------------------------------------------------------
 

@@ -12,6 +12,10 @@
 #
 # The corpus is made once by ImageMagick from fixed seeds: 20 photo-like JPEGs and PNGs of
 # 4000 x 3000 and 200 JPEGs of 640 x 480.
+#
+# The corpus "folder-size" times the cost a picture pays for the size of its destination
+# folder: 200 and 20,000 copies of one 8 x 8 PNG converted into an empty folder (new
+# names, no -ov), on one core and on the workers; it prints the time per picture of each.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
@@ -34,13 +38,50 @@ make_corpus() {  # name count width height format
   touch "$folder/.done"
 }
 
-make_corpus large-jpeg 20 4000 3000 jpg
-make_corpus small-jpeg 200 640 480 jpg
-make_corpus large-png 20 4000 3000 png
+for corpus in ${BENCH_CORPORA:-large-jpeg small-jpeg large-png}; do
+  case $corpus in
+    large-jpeg) make_corpus large-jpeg 20 4000 3000 jpg ;;
+    small-jpeg) make_corpus small-jpeg 200 640 480 jpg ;;
+    large-png) make_corpus large-png 20 4000 3000 png ;;
+  esac
+done
+
+make_tiny_corpus() {  # name count
+  local folder=$work/corpus/$1
+  [[ -f $folder/.done ]] && return
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  convert -seed 7 -size 8x8 plasma:fractal "$folder/tiny0.png"
+  python3 -c 'import shutil, sys
+for i in range(1, int(sys.argv[2])): shutil.copyfile(sys.argv[1] + "/tiny0.png", f"{sys.argv[1]}/tiny{i}.png")' "$folder" "$2"
+  touch "$folder/.done"
+}
+
+# Time per picture into an empty folder, for a small and a large folder.
+folder_size() {
+  local out=$TALLOWMERE_DRIVE_C/out-names
+  for count in 200 20000; do
+    make_tiny_corpus "tiny-$count" "$count"
+    local call="$bin/picmill 's=$work/corpus/tiny-$count/*.png' 'd=C:\\out-names' -cd16565 -nodlg"
+    hyperfine --style basic --runs "${BENCH_RUNS:-5}" --prepare "rm -rf $out && mkdir -p $out" \
+      --export-json "$work/tiny-$count.json" -n one-core "PICMILL_ONE_CORE=1 $call" -n workers "$call" >/dev/null
+    python3 - "$work/tiny-$count.json" "$count" <<'PY'
+import json, sys
+count = int(sys.argv[2])
+for r in json.load(open(sys.argv[1]))["results"]:
+    print(f"  {count:6} pictures {r['command']:9} median {r['median']:8.3f} s   {r['median'] / count * 1000:6.3f} ms a picture")
+PY
+  done
+}
 
 export TALLOWMERE_DRIVE_C=$work/drive
 mkdir -p "$TALLOWMERE_DRIVE_C/out-picmill" "$TALLOWMERE_DRIVE_C/out-mogrify"
 for corpus in ${BENCH_CORPORA:-large-jpeg small-jpeg large-png}; do
+  if [[ $corpus == folder-size ]]; then
+    echo "== folder size"
+    folder_size
+    continue
+  fi
   source_folder=$work/corpus/$corpus
   for smooth in "" "-sm1"; do
     echo "== $corpus ${smooth:-(nearest)}"

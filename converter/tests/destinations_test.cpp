@@ -6,6 +6,7 @@
 #include <string>
 
 #include "converter/destinations.h"
+#include "converter/output_names.h"
 #include "host/host.h"
 #include "test_support/temp_drive_test.h"
 
@@ -81,13 +82,72 @@ TEST_F(ConverterDestinations, EnsureFolderFailsWhereNothingCanBeWritten) {
     chmod(on_drive("locked").c_str(), 0755);
 }
 
-TEST_F(ConverterDestinations, UniqueNameCountsPastTakenNames) {
-    EXPECT_EQ(std::string(unique_name("c:\\a.bmp", ".bmp").view()), "c:\\a.bmp");
-    write_file("a.bmp");
-    write_file("a(1).bmp");
-    EXPECT_EQ(std::string(unique_name("c:\\a.bmp", ".bmp").view()), "c:\\a(2).bmp");
+// The folder is read at the first name asked for: files made, removed or renamed by
+// others after that must still count as a look at the folder would count them.
+TEST_F(ConverterDestinations, FreeNameCountsPastTakenNames) {
+    OutputNames names;
+    std::filesystem::create_directories(on_drive("out"));
+    write_file("out/B(1).BMP");
+    write_file("out/gone.bmp");
+    const auto free_name = [&](const char* path, const char* ext) {
+        return std::string(names.free_name(path, ext).view());
+    };
+    EXPECT_EQ(free_name("c:\\out\\a.bmp", ".bmp"), "c:\\out\\a.bmp");
+    write_file("out/a.bmp");
+    write_file("out/a(1).bmp");
+    EXPECT_EQ(free_name("c:\\out\\a.bmp", ".bmp"), "c:\\out\\a(2).bmp");
+    write_file("out/b.bmp");
+    EXPECT_EQ(free_name("c:\\out\\b.bmp", ".bmp"), "c:\\out\\b(2).bmp");
+    EXPECT_EQ(free_name("C:\\OUT\\b.bmp", ".bmp"), "C:\\OUT\\b(2).bmp");
+    std::filesystem::remove(on_drive("out/gone.bmp"));
+    EXPECT_EQ(free_name("c:\\out\\GONE.bmp", ".bmp"), "c:\\out\\GONE.bmp");
+    std::filesystem::rename(on_drive("out/a.bmp"), on_drive("out/moved.bmp"));
+    EXPECT_EQ(free_name("c:\\out\\a.bmp", ".bmp"), "c:\\out\\a.bmp");
     write_file("my.dir/x");
-    EXPECT_EQ(std::string(unique_name("c:\\my.dir\\x", "").view()), "c:\\my.dir\\x(1)");
+    EXPECT_EQ(free_name("c:\\my.dir\\x", ""), "c:\\my.dir\\x(1)");
+    std::filesystem::current_path(drive_);
+    EXPECT_EQ(free_name("my.dir\\x", ""), "my.dir\\x(1)");
+}
+
+// A temporary file takes the name claimed for it; without -ov a file someone made under
+// that name meanwhile is kept and the result takes the next free name.
+TEST_F(ConverterDestinations, GivenNameNeverOverwritesWithoutReplace) {
+    std::filesystem::create_directories(on_drive("out"));
+    write_file("out/Kept.bmp", "old");
+    const struct {
+        const char* label;
+        bool replace;
+        const char* claimed;
+        const char* made_meanwhile;  // by someone else, after the claim; null: none
+        const char* expected_path;
+        const char* expected_file;
+    } cases[] = {
+        {"free_name", false, "c:\\out\\new.bmp", nullptr, "c:\\out\\new.bmp", "out/new.bmp"},
+        {"made_meanwhile", false, "c:\\out\\race.bmp", "out/race.bmp", "c:\\out\\race(1).bmp", "out/race(1).bmp"},
+        {"replaced_in_its_case", true, "c:\\out\\KEPT.BMP", nullptr, "c:\\out\\KEPT.BMP", "out/Kept.bmp"},
+        {"replaced_when_made_meanwhile", true, "c:\\out\\over.bmp", "out/over.bmp", "c:\\out\\over.bmp",
+         "out/over.bmp"},
+    };
+    OutputNames names;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        gen::string path(c.claimed);
+        ASSERT_FALSE(names.taken(c.claimed) && !c.replace);
+        if (c.made_meanwhile != nullptr) write_file(c.made_meanwhile, "theirs");
+        std::string reason;
+        const std::string temporary = host::create_temporary_file("c:\\out", &reason);
+        ASSERT_FALSE(temporary.empty()) << reason;
+        test_support::write_file(host::map_path(temporary), "result");
+        const std::string result = names.give_name(temporary, path, ".bmp", c.replace, reason);
+        EXPECT_EQ(result, on_drive(c.expected_file)) << reason;
+        EXPECT_EQ(std::string(path.view()), c.expected_path);
+        EXPECT_EQ(read_file(on_drive(c.expected_file)), "result");
+        if (c.made_meanwhile != nullptr && !c.replace) {
+            EXPECT_EQ(read_file(on_drive(c.made_meanwhile)), "theirs");
+        }
+        EXPECT_TRUE(names.taken(c.expected_path));
+    }
+    EXPECT_FALSE(exists("out/KEPT.BMP"));
 }
 
 TEST_F(ConverterDestinations, DeleteFileLeavesReadOnlyFiles) {
