@@ -46,6 +46,7 @@ struct FileJob {
     HeldMessages saving;   // "   Saving" and the write into the temporary file
     std::string temporary;        // the result written ahead; empty: not written
     glib::Film* film = nullptr;   // the worker's film, kept for the turn when not written ahead
+    bool convert_again = false;   // its result written ahead was given back: converted in its turn
 };
 
 // Files a worker may run ahead of the file whose turn it is, for each worker.
@@ -66,6 +67,7 @@ class FileWorkers {
     void prepare(FileJob& job, const gen::string& source, glib::Film& film, int errors);
     void finish(FileJob& job, const gen::string& source);
     void mark_in_turn_files();
+    void give_back_results_after(std::size_t index);
 
     BatchRun& run_;
     const glib::BMPSave save_;  // the save options as the entry began
@@ -77,6 +79,11 @@ class FileWorkers {
     std::size_t next_ = 0;  // the first file no worker has looked at
     std::size_t turn_ = 0;  // the file whose turn it is; those before it are done
     bool stopping_ = false;
+    // Set once a write ahead failed (the destination may be full): from then on every
+    // result is written in its turn, with no later file's result holding space.
+    bool writes_in_turn_ = false;
+    std::size_t writing_ahead_ = 0;  // workers writing a result ahead now
+    std::size_t workers_left_ = 0;   // workers that have not ended
 
     std::vector<int> captures_;
     std::vector<std::thread> threads_;
@@ -91,7 +98,16 @@ FileWorkers::FileWorkers(BatchRun& run, unsigned count)
         const int errors = host::create_error_capture();
         if (errors < 0) break;  // fewer workers; the calling thread converts what none takes
         captures_.push_back(errors);
-        threads_.emplace_back([this, errors] { work(errors); });
+        {
+            const std::lock_guard lock(mutex_);
+            ++workers_left_;
+        }
+        threads_.emplace_back([this, errors] {
+            work(errors);
+            const std::lock_guard lock(mutex_);
+            --workers_left_;
+            changed_.notify_all();
+        });
     }
 }
 
@@ -180,21 +196,50 @@ void FileWorkers::prepare(FileJob& job, const gen::string& source, glib::Film& f
     job.steps.close();
 
     // Without values of its own the file writes with those of the files before it.
-    if (!run_.batch.separate_pages && job.took_values && host::folder_exists(job.output_folder)) {
+    bool write_ahead = !run_.batch.separate_pages && job.took_values && host::folder_exists(job.output_folder);
+    if (write_ahead) {
+        const std::lock_guard lock(mutex_);
+        write_ahead = !writes_in_turn_;
+        if (write_ahead) ++writing_ahead_;
+    }
+    if (write_ahead) {
         job.saving.start(errors);
         writer.held = &job.saving;
         writer.report(kMessageSaving);
         save.firstSlide = job.first;
         std::string reason;
-        job.temporary = write_temporary(film, save, job.output_folder, reason);
+        const std::string temporary = write_temporary(film, save, job.output_folder, reason);
         job.saving.close();
-        if (!job.temporary.empty()) {
+        {
+            const std::lock_guard lock(mutex_);
+            --writing_ahead_;
+            job.temporary = temporary;
+            if (temporary.empty()) writes_in_turn_ = true;
+        }
+        changed_.notify_all();
+        if (!temporary.empty()) {
             film.Clear();
             return;
         }
         job.saving.clear();  // written again in its turn, where it says why it fails
     }
     job.film = &film;
+}
+
+// Once writes go in turn, a file writes with the space the files before it left, as on
+// one thread: the results written ahead for later files are deleted, and those files are
+// converted again in their turns.
+void FileWorkers::give_back_results_after(std::size_t index) {
+    std::unique_lock lock(mutex_);
+    if (!writes_in_turn_) return;
+    changed_.wait(lock, [&] { return writing_ahead_ == 0; });
+    for (std::size_t later = index + 1; later < next_; ++later) {
+        FileJob& job = jobs_[later];
+        if (job.temporary.empty()) continue;
+        host::delete_file(job.temporary);
+        job.temporary.clear();
+        job.convert_again = true;
+    }
 }
 
 void FileWorkers::finish(FileJob& job, const gen::string& source) {
@@ -235,6 +280,12 @@ void FileWorkers::run_turns(glib::Film& film) {
         bool here = false;
         {
             std::unique_lock lock(mutex_);
+            // A file is converted here only when no worker can take it: written here
+            // while later files are written ahead, it could find less space than on one
+            // thread.
+            changed_.wait(lock, [&] {
+                return job.in_turn || job.state != FileJob::State::kWaiting || workers_left_ == 0;
+            });
             if (job.state == FileJob::State::kWaiting) {
                 job.state = FileJob::State::kTaken;  // no worker took it: converted here
                 here = true;
@@ -242,7 +293,8 @@ void FileWorkers::run_turns(glib::Film& film) {
                 changed_.wait(lock, [&] { return job.state == FileJob::State::kReady; });
             }
         }
-        if (here) {
+        give_back_results_after(index);
+        if (here || job.convert_again) {
             convert_file_in_turn(run_, film, source);
         } else {
             finish(job, source);

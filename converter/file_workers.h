@@ -10,6 +10,11 @@
 // until its turn, when the calling thread writes it as on one thread: a worker holds at
 // most one picture. A file lying in a folder that the run writes results or its log into
 // is converted whole in its turn on the calling thread, after every file before it.
+//
+// Once a write ahead fails (the destination may be full), every later result is written
+// in its turn, and the results already written ahead for files after the current one are
+// deleted and those files converted again in their turns: each file then finds the space
+// the files before it left, as on one thread.
 #pragma once
 
 #include "converter/batch.h"

@@ -5,6 +5,10 @@
 // exactly what a run on one core does.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -278,6 +282,77 @@ TEST_F(OneAndSeveralWorkers, NamesFailuresAndRemovedSources) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         expect_same_in_both_modes(c.setup, c.arguments, c.must_write, "", true);
+    }
+}
+
+// A destination that fills up: the results that fit and the failures are those of a run on
+// one core, though later files may have been written ahead while a large one was still
+// being resized; no partly written file is left under any name. The folder is a small
+// file system of its own (needs the right to mount; skipped without it), or the run may
+// write no file beyond a size limit (larger files fail).
+TEST_F(OneAndSeveralWorkers, DestinationThatFillsUp) {
+    const fs::path full = drive_ / "full";
+    rlimit unlimited{};
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    const struct {
+        const char* label;
+        std::function<bool()> limit;  // false: this limit cannot be set here
+        std::function<void()> lift;
+        std::vector<std::string> extra;
+    } cases[] = {
+        {"small_file_system",
+         [&] { return mount("tmpfs", full.c_str(), "tmpfs", 0, "size=96k") == 0; },
+         [&] { umount(full.c_str()); },
+         {"-w128", "-h128", "-cd16565"}},
+        {"file_size_limit",
+         [&] {
+             const rlimit small{20000, unlimited.rlim_max};
+             std::signal(SIGXFSZ, SIG_IGN);
+             return setrlimit(RLIMIT_FSIZE, &small) == 0;
+         },
+         [&] {
+             setrlimit(RLIMIT_FSIZE, &unlimited);
+             std::signal(SIGXFSZ, SIG_DFL);
+         },
+         {"-w%50", "-h%50", "-sm1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        bool limited = false;
+        bool apply_limit = true;
+        const Setup pictures = [&] {
+            // The large picture first: the files after it are written ahead meanwhile.
+            write_bmp("in/a-large.bmp", Picture{2400, 1800, 0, 0, 0, true});
+            for (const std::string& name : names_) copy_picture(name, "in/b" + name);
+            fs::create_directories(full);
+            if (apply_limit) limited = c.limit();
+        };
+        std::vector<std::string> arguments{"s=c:\\in\\*.*", "d=c:\\full", "-ov", "-sortlstaz"};
+        arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+        RunTrace traces[2];
+        for (const bool one_core : {true, false}) {
+            traces[one_core ? 0 : 1] = run(one_core, pictures, arguments, {}, "", true);
+            if (limited) c.lift();
+        }
+        if (!limited) {
+            std::printf("[  SKIPPED ] %s: the limit cannot be set here\n", c.label);
+            continue;
+        }
+        EXPECT_EQ(traces[0], traces[1]);
+        // Without the limit every result is written; each result of the limited run is
+        // one of those, byte for byte.
+        apply_limit = false;
+        const RunTrace free_run = run(true, pictures, arguments, {}, "", true);
+        std::size_t results = 0;
+        for (const auto& [name, print] : traces[1].files) {
+            if (!name.starts_with("full/")) continue;
+            ++results;
+            const auto whole = free_run.files.find(name);
+            EXPECT_TRUE(whole != free_run.files.end() && whole->second == print) << name << " is not a whole result";
+        }
+        EXPECT_GT(results, 0U);
+        EXPECT_LT(results, names_.size() + 1) << "the limit left room for every result";
+        EXPECT_NE(traces[1].output.find("Converting failed"), std::string::npos);
     }
 }
 
