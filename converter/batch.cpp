@@ -65,6 +65,7 @@ bool convert_file(BatchRun& run, glib::Film& film, const gen::string& source) {
 
 void prepare_film(BatchRun& run, glib::Film& film) {
     film.SetProgress(report_progress, &run.writer);
+    film.SetErrorTextHandler(MessageWriter::say_film_text, &run.writer);
     film.SetBackground(colour_value(run.batch.back_colour), 0, -1);
 }
 
@@ -153,7 +154,8 @@ void convert_file_in_turn(BatchRun& run, glib::Film& film, const gen::string& so
 
 bool convert_files(BatchRun& run, glib::Film& film) {
     const std::size_t workers = std::min<std::size_t>(worker_count(), run.batch.files.size());
-    if (workers > 1) {
+    // A writing library that keeps to one thread writes every result on this thread.
+    if (workers > 1 && film.Body().SavesOnSeveralThreads(run.save.formatId)) {
         convert_files_on_workers(run, film, static_cast<unsigned>(workers));
     } else {
         for (const auto& source : run.batch.files) convert_file_in_turn(run, film, *source);

@@ -63,8 +63,8 @@ class FileWorkers {
     void run_turns(glib::Film& film);
 
   private:
-    void work(int errors);
-    void prepare(FileJob& job, const gen::string& source, glib::Film& film, int errors);
+    void work();
+    void prepare(FileJob& job, const gen::string& source, glib::Film& film);
     void finish(FileJob& job, const gen::string& source);
     void mark_in_turn_files();
     void give_back_results_after(std::size_t index);
@@ -85,7 +85,6 @@ class FileWorkers {
     std::size_t writing_ahead_ = 0;  // workers writing a result ahead now
     std::size_t workers_left_ = 0;   // workers that have not ended
 
-    std::vector<int> captures_;
     std::vector<std::thread> threads_;
 };
 
@@ -95,15 +94,12 @@ FileWorkers::FileWorkers(BatchRun& run, unsigned count)
         jobs_[i].output_folder = folder_of(output_path_for(run.batch.files[i]->view(), run.batch).view());
     mark_in_turn_files();
     for (unsigned i = 0; i < count; ++i) {
-        const int errors = host::create_error_capture();
-        if (errors < 0) break;  // fewer workers; the calling thread converts what none takes
-        captures_.push_back(errors);
         {
             const std::lock_guard lock(mutex_);
             ++workers_left_;
         }
-        threads_.emplace_back([this, errors] {
-            work(errors);
+        threads_.emplace_back([this] {
+            work();
             const std::lock_guard lock(mutex_);
             --workers_left_;
             changed_.notify_all();
@@ -118,7 +114,6 @@ FileWorkers::~FileWorkers() {
     }
     changed_.notify_all();
     for (std::thread& thread : threads_) thread.join();
-    for (const int errors : captures_) host::close_error_capture(errors);
     for (const FileJob& job : jobs_)
         if (!job.temporary.empty()) host::delete_file(job.temporary);
 }
@@ -146,9 +141,7 @@ void FileWorkers::mark_in_turn_files() {
     }
 }
 
-void FileWorkers::work(int errors) {
-    // A worker whose error stream cannot be caught takes no file.
-    if (!host::lead_thread_errors_into(errors)) return;
+void FileWorkers::work() {
     glib::Film film(nullptr, true);
     for (;;) {
         std::size_t index = 0;
@@ -165,7 +158,16 @@ void FileWorkers::work(int errors) {
             jobs_[index].state = FileJob::State::kTaken;
         }
         FileJob& job = jobs_[index];
-        prepare(job, *run_.batch.files[index], film, errors);
+        const gen::string& source = *run_.batch.files[index];
+        if (!film.Body().LoadsOnSeveralThreads(source.c_str())) {
+            // A library that keeps to one thread is called only on the calling thread.
+            const std::lock_guard lock(mutex_);
+            job.in_turn = true;
+            job.state = FileJob::State::kWaiting;
+            changed_.notify_all();
+            continue;
+        }
+        prepare(job, source, film);
         std::unique_lock lock(mutex_);
         job.state = FileJob::State::kReady;
         changed_.notify_all();
@@ -174,26 +176,22 @@ void FileWorkers::work(int errors) {
     }
 }
 
-void FileWorkers::prepare(FileJob& job, const gen::string& source, glib::Film& film, int errors) {
+void FileWorkers::prepare(FileJob& job, const gen::string& source, glib::Film& film) {
     MessageWriter writer;
     glib::BMPSave save = save_;
     BatchRun run{writer, run_.batch, save, run_.requested};
     prepare_film(run, film);
     film.Clear();
-    job.loading.start(errors);
     writer.held = &job.loading;
     job.loaded = load_source(run, film, source, job.took_values);
-    job.loading.close();
     if (!job.loaded) return;
     job.bits = save.bitsPerPixel;
     job.dpi_x = save.dpiX;
     job.dpi_y = save.dpiY;
     job.has_pages = page_range(film.GetSlideCount(), save, job.first, job.last);
     if (!job.has_pages) return;
-    job.steps.start(errors);
     writer.held = &job.steps;
     run_tasks(run, film);
-    job.steps.close();
 
     // Without values of its own the file writes with those of the files before it.
     bool write_ahead = !run_.batch.separate_pages && job.took_values && host::folder_exists(job.output_folder);
@@ -203,13 +201,11 @@ void FileWorkers::prepare(FileJob& job, const gen::string& source, glib::Film& f
         if (write_ahead) ++writing_ahead_;
     }
     if (write_ahead) {
-        job.saving.start(errors);
         writer.held = &job.saving;
         writer.report(kMessageSaving);
         save.firstSlide = job.first;
         std::string reason;
         const std::string temporary = write_temporary(film, save, job.output_folder, reason);
-        job.saving.close();
         {
             const std::lock_guard lock(mutex_);
             --writing_ahead_;
@@ -286,11 +282,11 @@ void FileWorkers::run_turns(glib::Film& film) {
             changed_.wait(lock, [&] {
                 return job.in_turn || job.state != FileJob::State::kWaiting || workers_left_ == 0;
             });
+            // A worker gives a file back when its library keeps to one thread.
+            changed_.wait(lock, [&] { return job.state != FileJob::State::kTaken; });
             if (job.state == FileJob::State::kWaiting) {
-                job.state = FileJob::State::kTaken;  // no worker took it: converted here
+                job.state = FileJob::State::kTaken;
                 here = true;
-            } else {
-                changed_.wait(lock, [&] { return job.state == FileJob::State::kReady; });
             }
         }
         give_back_results_after(index);

@@ -8,8 +8,11 @@
 // A file whose result cannot be written ahead (its folder is not there yet, its query
 // gave no values of its own, -sep, or the write failed) keeps its worker, film and all,
 // until its turn, when the calling thread writes it as on one thread: a worker holds at
-// most one picture. A file lying in a folder that the run writes results or its log into
-// is converted whole in its turn on the calling thread, after every file before it.
+// most one picture. A file lying in a folder that the run writes results or its log into,
+// and a file whose library does not declare that several threads may call it at once,
+// is converted whole in its turn on the calling thread, after every file before it; so
+// whatever such a library writes on the error stream comes in the file's turn. Results
+// are written on workers only when the library that writes them declares it too.
 //
 // Once a write ahead fails (the destination may be full), every later result is written
 // in its turn, and the results already written ahead for files after the current one are

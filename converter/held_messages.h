@@ -1,46 +1,37 @@
 // What a file's work says on a worker thread, held back until the file's turn: its
-// console texts in order, each with how far the thread's error stream (led into a
-// capture of its own) had come when the text was said. Said at the turn, the console,
-// the error stream and the log read as in a run on one thread.
+// console texts, its error lines and what its film calls said, in the order they were
+// said. Said at the turn, the console, the error stream and the log read as in a run on
+// one thread.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "converter/messages.h"
+class MessageWriter;
 
 class HeldMessages {
   public:
-    HeldMessages() = default;
+    // Where a held text goes at the turn.
+    enum class Stream {
+        kConsole,   // the console and the log (MessageWriter::write_text)
+        kErrors,    // the error stream (MessageWriter::write_errors)
+        kCallText,  // a film call's error text (MessageWriter::say_call_text)
+    };
 
-    // Starts holding anew at the current end of the error capture of the thread that
-    // works (-1: the thread's error stream is not caught).
-    void start(int errors);
+    // A text, after those held before it.
+    void hold(std::string_view text, Stream stream);
 
-    // A console text, after whatever the error stream took since the last one.
-    void hold(std::string_view text);
-
-    // Notes the end of what the work wrote to its error stream.
-    void close();
-
-    // Says what was held: the console texts through the writer (console and log), the
-    // error text on this thread's error stream, in their order.
+    // Says what was held through the writer, in its order.
     void say(MessageWriter& writer) const;
 
     // Forgets what was held.
-    void clear();
+    void clear() { pieces_.clear(); }
 
   private:
     struct Piece {
-        std::size_t errors_end;  // the error capture's length when the text was said
+        Stream stream;
         std::string text;
     };
-    void say_errors(std::size_t from, std::size_t to) const;
-
-    int errors_ = -1;
-    std::size_t errors_start_ = 0;
-    std::size_t errors_end_ = 0;
     std::vector<Piece> pieces_;
 };

@@ -19,6 +19,7 @@ void print_image_report(MessageWriter& writer, std::string_view path, MessageCod
     writer.report(code);
     if (!image_info) return;
     glib::Film film(nullptr, true);
+    film.SetErrorTextHandler(MessageWriter::say_film_text, &writer);
     glib::ImageInfo* info = nullptr;
     const std::string file(path);
     if (film.QueryFile(file.c_str(), &info) != glib::RCOK || info == nullptr) return;

@@ -4,6 +4,7 @@
 
 #include "converter/held_messages.h"
 #include "converter/text_and_files.h"
+#include "formats/error_text.h"
 #include "host/host.h"
 
 std::string format_text(const char* format, ...) {
@@ -24,7 +25,7 @@ std::string format_text(const char* format, ...) {
 
 void MessageWriter::write_text(std::string_view text) {
     if (held != nullptr) {
-        held->hold(text);
+        held->hold(text, HeldMessages::Stream::kConsole);
         return;
     }
     std::fwrite(text.data(), 1, text.size(), console_);
@@ -62,6 +63,28 @@ void MessageWriter::explain(std::string_view path, std::string_view reason) {
     std::string line = "picmill: ";
     if (!path.empty()) line += (host_path.empty() ? std::string(path) : host_path) + ": ";
     line += std::string(reason) + "\n";
-    std::fwrite(line.data(), 1, line.size(), errors_);
+    write_errors(line);
+}
+
+void MessageWriter::write_errors(std::string_view text) {
+    if (held != nullptr) {
+        held->hold(text, HeldMessages::Stream::kErrors);
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), errors_);
     std::fflush(errors_);
+}
+
+void MessageWriter::say_call_text(std::string_view text) {
+    if (held != nullptr) {
+        held->hold(text, HeldMessages::Stream::kCallText);
+        return;
+    }
+    const std::string said = glib::ErrorTextToSay(text);
+    std::fwrite(said.data(), 1, said.size(), errors_);
+    std::fflush(errors_);
+}
+
+void MessageWriter::say_film_text(const char* text, void* writer) {
+    static_cast<MessageWriter*>(writer)->say_call_text(text);
 }

@@ -51,6 +51,17 @@ class MessageWriter {
     // stream ("picmill: <reason>" without a path); the numbered messages stay as they are.
     void explain(std::string_view path, std::string_view reason);
 
+    // Writes the text on the error stream as it is, flushed; or holds it.
+    void write_errors(std::string_view text);
+
+    // What a film call said (the format manager's and the library's lines) on the error
+    // stream, a line said once a run only the first time; or holds it.
+    void say_call_text(std::string_view text);
+
+    // A film's error text handler that says the call's text through the writer given as
+    // its user data.
+    static void say_film_text(const char* text, void* writer);
+
   private:
     std::FILE* console_;
     std::FILE* errors_;

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <string_view>
 
+#include "formats/error_text.h"
 #include "formats/format_table.h"
 #include "formats/signature_pattern.h"
 #include "host/ascii_case.h"
@@ -62,19 +62,14 @@ int SignatureWindowOver(const FilterFormatDesc& entry, const unsigned char* data
     return static_cast<int>(std::min<std::int64_t>(entry.signatureWindow, size));
 }
 
-// Loads a library; when its file is there but the loader refuses it, says why on the
-// error stream, once a run for each library path: the file's own result stays NSUP.
-void* LoadLibrarySayingWhyNot(const gen::basic_string<char>& path) {
+// Loads a library; when its file is there but the loader refuses it, says why in the
+// call's error text (once a run for each library path): the file's own result stays NSUP.
+void* LoadLibrarySayingWhyNot(const gen::basic_string<char>& path, gen::basic_string<char>* errorText) {
     void* module = host::load_library(path.view());
     if (module != nullptr || !host::last_library_refused()) return module;
-    static std::mutex reportedGuard;
-    static std::set<std::string, std::less<>> reported;
-    const std::lock_guard guard(reportedGuard);
-    if (reported.insert(std::string(path.view())).second) {
-        std::fprintf(stderr, "Format library '%s' cannot be loaded: %s\n", path.c_str(),
-                     host::last_library_error().c_str());
-        std::fflush(stderr);
-    }
+    gen::basic_string<char> line;
+    line.format("Format library '%s' cannot be loaded: %s", path.c_str(), host::last_library_error().c_str());
+    AddErrorLine(errorText, line.view(), true);
     return nullptr;
 }
 
@@ -96,11 +91,10 @@ std::unique_lock<std::recursive_mutex> LockLibraryCalls(const FilterFormatDesc& 
     return std::unique_lock(*lock);
 }
 
-void ShowBadFormatMessage(const char* text) {
+void ShowBadFormatMessage(const char* text, gen::basic_string<char>* errorText) {
     gen::basic_string<char> message;
     message.format("Bad format for '%s'", text != nullptr ? text : "");
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::fflush(stderr);
+    AddErrorLine(errorText, message.view(), false);
 }
 
 FilterManager::FilterManager(const char* libraryFolder, bool useBuiltInTable)
@@ -130,11 +124,11 @@ gen::basic_string<char> FilterManager::LibraryPath(const gen::basic_string<char>
 
 bool FilterManager::RegisterLibrary(const char* name) {
     const gen::basic_string<char> library(name);
-    void* module = LoadLibrarySayingWhyNot(LibraryPath(library));
+    void* module = LoadLibrarySayingWhyNot(LibraryPath(library), nullptr);
     if (module == nullptr) return false;
     const LibraryExports exports = LookUpExports(module);
     if (!exports.Complete()) {
-        ShowBadFormatMessage(library.c_str());
+        ShowBadFormatMessage(library.c_str(), nullptr);
         host::free_library(module);
         return false;
     }
@@ -223,17 +217,17 @@ FilterFormatDesc* FilterManager::FindById(std::int32_t formatId) const {
     return nullptr;
 }
 
-FilterFormatDesc* FilterManager::BindEntry(FilterFormatDesc* entry) {
+FilterFormatDesc* FilterManager::BindEntry(FilterFormatDesc* entry, gen::basic_string<char>* errorText) {
     if (entry == nullptr || !entry->notLoaded) return entry;
     std::uint32_t first = 0;
     while (first < table_.size() && !(table_[first]->library == entry->library)) ++first;
     if (first == table_.size()) return nullptr;  // not an entry of this table
     const gen::basic_string<char> path = LibraryPath(entry->library);
-    void* module = LoadLibrarySayingWhyNot(path);
+    void* module = LoadLibrarySayingWhyNot(path, errorText);
     if (module == nullptr) return nullptr;
     const LibraryExports exports = LookUpExports(module);
     if (!exports.Complete()) {
-        ShowBadFormatMessage(path.c_str());
+        ShowBadFormatMessage(path.c_str(), errorText);
         host::free_library(module);
         return nullptr;
     }
@@ -245,6 +239,18 @@ FilterFormatDesc* FilterManager::BindEntry(FilterFormatDesc* entry) {
     }
     RebuildExtensionIndex();
     return entry;
+}
+
+bool FilterManager::LoadsOnSeveralThreads(const char* path) {
+    gen::basic_string<char> unsaid;
+    const FilterFormatDesc* entry = BindEntry(DetectFile(path), &unsaid);
+    return entry != nullptr && entry->severalThreads;
+}
+
+bool FilterManager::SavesOnSeveralThreads(std::int32_t formatId) {
+    gen::basic_string<char> unsaid;
+    const FilterFormatDesc* entry = BindEntry(FindById(formatId), &unsaid);
+    return entry != nullptr && entry->severalThreads;
 }
 
 FilterFormatDesc* FilterManager::ChooseAndBind(const char* path, const ImageDataExchange* exchange,
@@ -261,7 +267,7 @@ FilterFormatDesc* FilterManager::ChooseAndBind(const char* path, const ImageData
     const bool keep = use == Use::kLoad && exchange->memSize == 0 && entry != nullptr;
     loadedPath_.assign(keep ? path : "");
     loadedEntry_ = keep ? entry : nullptr;
-    return BindEntry(entry);
+    return BindEntry(entry, exchange->errorText);
 }
 
 ResultCode FilterManager::LoadImage(const char* path, ImageDataExchange* exchange,
@@ -288,7 +294,7 @@ ResultCode FilterManager::SaveImage(const char* path, ImageDataExchange* exchang
                                     BaseFormatDesc* options) {
     loadedPath_.assign("");
     loadedEntry_ = nullptr;
-    FilterFormatDesc* entry = BindEntry(FindById(options->formatId));
+    FilterFormatDesc* entry = BindEntry(FindById(options->formatId), exchange->errorText);
     if (entry == nullptr || entry->saveImageData == nullptr) return NSUP;
     exchange->allocPixels = AllocPixels;
     exchange->freePixels = FreePixels;

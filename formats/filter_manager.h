@@ -46,8 +46,14 @@ public:
     FilterFormatDesc* FindByExtension(const char* path) const;
     FilterFormatDesc* DetectFile(const char* path) const;
     FilterFormatDesc* DetectMemory(const void* data, std::uint32_t size, std::int32_t formatId) const;
-    // Loads the entry's library and binds all its entries; null when that fails.
-    FilterFormatDesc* BindEntry(FilterFormatDesc* entry);
+    // Loads the entry's library and binds all its entries; null when that fails, said in
+    // the error text (or at once on the error stream when it is null).
+    FilterFormatDesc* BindEntry(FilterFormatDesc* entry, gen::basic_string<char>* errorText);
+    // Whether the library that would load the file, or save the format, declares that
+    // several threads may call it at once; false when none would. Binds the library but
+    // says nothing: a call that fails to bind it says why.
+    bool LoadsOnSeveralThreads(const char* path);
+    bool SavesOnSeveralThreads(std::int32_t formatId);
     bool RegisterLibrary(const char* name);
     void RebuildExtensionIndex();
 
@@ -74,8 +80,9 @@ private:
     FilterFormatDesc* loadedEntry_ = nullptr;
 };
 
-// "Bad format for '<text>'": on this host written to standard error; the run goes on.
-void ShowBadFormatMessage(const char* text);
+// "Bad format for '<text>'" in the call's error text (null: at once on standard error);
+// the run goes on.
+void ShowBadFormatMessage(const char* text, gen::basic_string<char>* errorText);
 
 // Held around every call into a format library: one call at a time into each library,
 // whichever thread or film makes it; holds nothing for a library that declared that

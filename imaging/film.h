@@ -26,7 +26,9 @@ struct FilmBody : FilterManager {
     FilmBody(Film* owner, const char* libraryFolder, bool useBuiltInTable);
 
     gen::array_ptr<Slide> slides;
-    gen::basic_string<char> errorText;  // the format manager's messages
+    gen::basic_string<char> errorText;  // what the last call's manager and library said
+    void (*errorTextHandler)(const char* text, void* userData) = nullptr;
+    void* errorTextData = nullptr;
     int currentSlide = 0;
     ColourValue background = kDefaultBackground;
     std::uint8_t flag = 0;
@@ -123,6 +125,12 @@ class Film {
     void SetProgress(ProgressCallback callback, void* userData);
     void GetProgress(ProgressCallback* callback, void** userData) const;
 
+    // What the format manager and the library said in a load, query or save (its error
+    // text) is handed over on the calling thread right after the call, before the call's
+    // closing progress: to the handler when one is set, else said on standard error.
+    using ErrorTextHandler = void (*)(const char* text, void* userData);
+    void SetErrorTextHandler(ErrorTextHandler handler, void* userData);
+
     // Runs the work on every slide of the range with the film's progress (total: the
     // slide count, the given text). False for an empty film or range, a failed slide
     // or a stop.
@@ -152,6 +160,8 @@ class Film {
     Layer* LayerOf(int slideIndex, int layerIndex) const;
     // Reports -3 or -4 around a load, save or query.
     void ReportBoundary(int current);
+    // Hands the error text of the call just made to the handler or the error stream.
+    void HandOverErrorText();
 
     std::unique_ptr<FilmBody> body_;
 };

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "formats/error_text.h"
 #include "imaging/composite.h"
 #include "imaging/film.h"
 #include "imaging/resize.h"
@@ -142,6 +143,19 @@ void Film::ReportBoundary(int current) {
     body_->progress(&info);
 }
 
+void Film::SetErrorTextHandler(ErrorTextHandler handler, void* userData) {
+    body_->errorTextHandler = handler;
+    body_->errorTextData = userData;
+}
+
+void Film::HandOverErrorText() {
+    if (body_->errorText.empty()) return;
+    if (body_->errorTextHandler != nullptr)
+        body_->errorTextHandler(body_->errorText.c_str(), body_->errorTextData);
+    else
+        SayErrorText(body_->errorText.view());
+}
+
 ResultCode Film::Load(const char* path, const void* block, std::uint32_t length,
                       std::int32_t formatId, BaseFormatDesc* options, Placement placement,
                       int position) {
@@ -156,6 +170,7 @@ ResultCode Film::Load(const char* path, const void* block, std::uint32_t length,
     exchange.formatId = block != nullptr ? formatId : -1;
     const char* source = block != nullptr ? "" : path;
     const ResultCode result = body_->LoadImage(source, &exchange, options);
+    HandOverErrorText();
     if (result != RCOK) {
         // Whatever a failed load left in its pages goes with them.
         for (Page* page : exchange.pages) page->owns = 1;
@@ -186,7 +201,7 @@ ResultCode Film::LoadThumbnail(const char* path, const void* block, std::uint32_
     const char* source = block != nullptr ? "" : path;
     FilterFormatDesc* entry = block != nullptr ? body_->DetectMemory(block, length, formatId)
                                                : body_->DetectFile(path);
-    entry = body_->BindEntry(entry);
+    entry = body_->BindEntry(entry, &body_->errorText);
     ResultCode result = NSUP;
     if (entry != nullptr) {
         exchange.formatId = entry->formatId;
@@ -199,6 +214,7 @@ ResultCode Film::LoadThumbnail(const char* path, const void* block, std::uint32_
         else if (fallBack)
             result = entry->loadImageData(source, &exchange, &options);
     }
+    HandOverErrorText();
     if (result != RCOK) {
         for (Page* page : exchange.pages) page->owns = 1;
         ReportBoundary(-4);
@@ -255,6 +271,7 @@ ResultCode Film::Save(const char* path, void** block, std::uint32_t* length,
             result = IERR;
         } else {
             result = body_->SaveImage(path, &exchange, options);
+            HandOverErrorText();
             if (result == RCOK && block != nullptr) {
                 *block = exchange.memData;
                 if (length != nullptr) *length = exchange.memSize;
@@ -272,6 +289,7 @@ ResultCode Film::Query(const char* path, const void* block, std::uint32_t length
     ImageDataExchange exchange;
     FillExchange(exchange, *this, *body_, block, length);
     const ResultCode result = body_->QueryImage(block != nullptr ? "" : path, &exchange, out);
+    HandOverErrorText();
     ReportBoundary(-4);
     return result;
 }

@@ -219,8 +219,10 @@ protected:
         write_bytes(relative, std::vector<std::uint8_t>(text.begin(), text.end()));
     }
 
-    RunResult paged_picmill(const std::vector<std::string>& arguments) const {
-        return run_program((program_folder_ / "picmill").string(), arguments);
+    // With `merged` the error text comes in the console text, as a terminal shows them.
+    RunResult paged_picmill(const std::vector<std::string>& arguments, bool merged = false) const {
+        const std::string program = (program_folder_ / "picmill").string();
+        return merged ? test_support::run_merged(program, arguments, drive_.string()) : run_program(program, arguments);
     }
 
     fs::path program_folder_;

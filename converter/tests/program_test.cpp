@@ -269,8 +269,10 @@ TEST_F(ConverterPages, StoreExtensionKeepsTheSourceExtension) {
 // by one at a time, however many workers convert its files; one that declares it is
 // entered by several (so the count sees them). The stand-in waits inside each call for a
 // second thread and notes the most it saw. Several pages on -sep: written in their turn.
+// What a library without the flag writes on the error stream comes in its file's turn,
+// as on one core.
 TEST_F(PagedConverterProgram, LibraryWithoutTheFlagIsEnteredByOneThreadAtATime) {
-    for (int i = 0; i < 6; ++i) write_pages("in/p" + std::to_string(i) + ".png", 1 + i % 2);
+    for (int i = 0; i < 6; ++i) write_pages("in/p" + std::to_string(i) + ".png", 1 + i % 3);
     const std::string most_inside = (drive_ / "most-inside.txt").string();
     const struct {
         bool declared;
@@ -285,23 +287,33 @@ TEST_F(PagedConverterProgram, LibraryWithoutTheFlagIsEnteredByOneThreadAtATime) 
         SCOPED_TRACE(std::string(c.declared ? "declared " : "not declared ") + c.options.back());
         fs::remove(most_inside);
         fs::remove_all(drive_ / "out");
+        std::vector<std::string> arguments{"s=c:\\in\\*.*", "d=c:\\out"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        if (!c.declared) {
+            setenv("PAGED_LIBRARY_SAYS", "1", 1);
+            setenv("PICMILL_ONE_CORE", "1", 1);
+        }
+        const RunResult one_core = c.declared ? RunResult{} : paged_picmill(arguments, true);
+        unsetenv("PICMILL_ONE_CORE");
+        fs::remove_all(drive_ / "out");
         setenv("PICMILL_WORKERS", "4", 1);
         setenv("PAGED_LIBRARY_MOST_INSIDE", most_inside.c_str(), 1);
         if (c.declared) setenv("PAGED_LIBRARY_SEVERAL_THREADS", "1", 1);
-        std::vector<std::string> arguments{"s=c:\\in\\*.*", "d=c:\\out"};
-        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-        const RunResult run = paged_picmill(arguments);
+        const RunResult run = paged_picmill(arguments, true);
         unsetenv("PICMILL_WORKERS");
         unsetenv("PAGED_LIBRARY_MOST_INSIDE");
         unsetenv("PAGED_LIBRARY_SEVERAL_THREADS");
-        EXPECT_EQ(run.exit_code, 0) << run.output << run.errors;
+        unsetenv("PAGED_LIBRARY_SAYS");
+        EXPECT_EQ(run.exit_code, 0) << run.output;
         const int most = std::atoi(read_file(most_inside).c_str());
         if (c.several_inside) {
             EXPECT_GE(most, 2);
         } else {
             EXPECT_EQ(most, 1);
+            EXPECT_NE(one_core.output.find("paged library: 3 pages"), std::string::npos) << one_core.output;
+            EXPECT_EQ(run.output, one_core.output);
         }
-        EXPECT_EQ(files_in("out").size(), c.options.size() == 1 ? 6u : 9u);
+        EXPECT_EQ(files_in("out").size(), c.options.size() == 1 ? 6u : 12u);
     }
 }
 

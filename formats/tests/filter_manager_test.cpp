@@ -1,4 +1,5 @@
 #include "formats/filter_manager.h"
+#include "formats/error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_support/programs.h"
@@ -222,11 +224,16 @@ TEST_F(FormatsManagerTest, LibraryWithoutFilterInfoIsRejectedEveryTime) {
     EXPECT_EQ(manager.LibraryFolder(), folder.c_str());
     const std::string path = DriveFile("x.bmp", kBmpHead);
 
+    // Said in the call's error text, for its host to say in the call's place.
     testing::internal::CaptureStderr();
-    EXPECT_EQ(Load(manager, path).code, glib::NSUP);
-    EXPECT_EQ(Load(manager, path).code, glib::NSUP);  // tried again, refused again
     const std::string message = "Bad format for '" + folder + "\\qbmp'\n";
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), message + message);
+    for (int time = 0; time < 2; ++time) {  // tried again, refused again
+        const Call call = Load(manager, path);
+        EXPECT_EQ(call.code, glib::NSUP);
+        EXPECT_EQ(call.record, message);
+        EXPECT_EQ(glib::ErrorTextToSay(call.record), message);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(manager.Table()[0]->notLoaded);
     EXPECT_EQ(manager.Table()[0]->module, nullptr);
 
@@ -295,8 +302,9 @@ TEST_F(FormatsManagerTest, ExtensionOfTheLastPathComponent) {
 
 // The mistakes of a library's author, in both modes. A signature window of 0 claims no
 // file; the counted window (-1) matches the leading bytes up to their first zero byte
-// as text; a library whose file is there but cannot be loaded is named on the error
-// stream with the loader's reason, once in the run, and its formats stay NSUP.
+// as text; a library whose file is there but cannot be loaded is named with the loader's
+// reason (registering: on the error stream; bound on use: in each call's error text) and
+// said once in the run; its formats stay NSUP.
 TEST_F(FormatsManagerTest, CarelessLibrariesClaimNoOtherFilesAndSayWhyTheyCannotLoad) {
     const std::string folder = StandInFolder("formats_careless");
     const std::string gif("GIF89a\x01\0\x01\0\0\0\0", 13);
@@ -325,11 +333,18 @@ TEST_F(FormatsManagerTest, CarelessLibrariesClaimNoOtherFilesAndSayWhyTheyCannot
         EXPECT_EQ(call.code, c.code);
         EXPECT_EQ(call.record, c.record);
     }
-    // The built-in table binds the refused libraries on use, and tries again each time.
+    // The built-in table binds the refused libraries on use, and tries again each time;
+    // each call names the library again, but a run has said it already.
     glib::FilterManager builtIn(folder.c_str(), true);
+    std::vector<std::string> refusals;
     for (int time = 0; time < 2; ++time) {
-        EXPECT_EQ(Load(builtIn, DriveFile("x.jpg", "\xFF\xD8\xFF\xE0")).code, glib::NSUP);
-        EXPECT_EQ(Load(builtIn, DriveFile("x.tga", kBadTargaHead)).code, glib::NSUP);
+        for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"x.jpg", "\xFF\xD8\xFF\xE0"},
+                                          std::pair<std::string, std::string>{"x.tga", kBadTargaHead}}) {
+            const Call call = Load(builtIn, DriveFile(name, bytes));
+            EXPECT_EQ(call.code, glib::NSUP);
+            refusals.push_back(call.record);
+            EXPECT_EQ(glib::ErrorTextToSay(call.record), "");
+        }
     }
     const std::string errors = testing::internal::GetCapturedStderr();
 
@@ -345,6 +360,7 @@ TEST_F(FormatsManagerTest, CarelessLibrariesClaimNoOtherFilesAndSayWhyTheyCannot
     EXPECT_NE(lines[0].find("stand_in_function_nobody_defines"), std::string::npos) << lines[0];
     EXPECT_EQ(lines[1].substr(0, targa.size()), targa);
     EXPECT_NE(lines[1].find("qtga.so"), std::string::npos) << lines[1];
+    EXPECT_EQ(refusals, (std::vector<std::string>{lines[0] + "\n", lines[1] + "\n", lines[0] + "\n", lines[1] + "\n"}));
 
     // The careless entries are in the table as registered.
     std::vector<std::int32_t> windows;

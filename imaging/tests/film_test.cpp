@@ -437,6 +437,40 @@ TEST_F(ImagingFilm, ConvertsLayersAndTellsGreyLayers) {
 }
 
 // The stand-in PNG library: pages of chosen slide groups.
+// What the format manager says about a call (here: a BMP library without its exports)
+// reaches the film's handler on the calling thread right after the call, before the
+// call's closing progress; without a handler it is said on standard error, each time.
+TEST(ImagingFilmErrorText, IsHandedOverRightAfterTheCall) {
+    TempDrive drive;
+    std::vector<std::uint8_t> head(64, 0);
+    head[0] = 'B';
+    head[1] = 'M';
+    ASSERT_TRUE(testing::WriteBytes(drive.HostPath("x.bmp"), head));
+    const std::string path = TempDrive::WindowsPath("x.bmp");
+    const std::string folder = testing::BuiltFile("formats_faulty");
+    const std::string message = "Bad format for '" + folder + "\\qbmp'\n";
+    Film film(folder.c_str(), true);
+    BMPSave options;
+
+    std::vector<std::string> events;
+    film.SetProgress([](ProgressInfo* info) {
+        static_cast<std::vector<std::string>*>(info->userData)->push_back(std::to_string(info->current));
+        return true;
+    }, &events);
+    film.SetErrorTextHandler([](const char* text, void* user) {
+        static_cast<std::vector<std::string>*>(user)->push_back(text);
+    }, &events);
+    EXPECT_EQ(film.LoadFile(path.c_str(), &options), NSUP);
+    EXPECT_EQ(film.QueryFile(path.c_str(), nullptr), NSUP);
+    EXPECT_EQ(events, (std::vector<std::string>{"-3", message, "-4", "-3", message, "-4"}));
+
+    film.SetErrorTextHandler(nullptr, nullptr);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(film.LoadFile(path.c_str(), &options), NSUP);
+    EXPECT_EQ(film.LoadFile(path.c_str(), &options), NSUP);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), message + message);
+}
+
 class ImagingFilmPages : public ::testing::Test {
   protected:
     std::string PagesFile(const std::string& lines) {

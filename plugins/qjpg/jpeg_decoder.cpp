@@ -17,6 +17,7 @@
 #include "plugins/qjpg/exif_tags.h"
 #include "plugins/qjpg/oriented_rows.h"
 #include "plugins/support/checked_size.h"
+#include "plugins/support/library_frame.h"
 #include "plugins/support/pending_page.h"
 
 namespace qjpg {
@@ -254,7 +255,7 @@ glib::ResultCode DecodeJpeg(const plugin_support::SourceBytes& source,
     Decompressor jpeg(source);
     if (!DecodeGuarded(jpeg, work)) return jpeg.sink.code;
     if (work.result != glib::RCOK) return work.result;
-    if (jpeg.sink.ended) std::fputs("qjpg: the data ends early, what is missing stays grey\n", stderr);
+    if (jpeg.sink.ended) plugin_support::SayToHost(exchange, "qjpg: the data ends early, what is missing stays grey\n");
     glib::RGB32 greys[256];
     plugin_support::FillGreyPalette(greys, 256);
     page.Append(jpeg.cinfo.num_components == 1 ? greys : nullptr, work.facts.dpiX, work.facts.dpiY);

@@ -14,6 +14,7 @@
 
 #include "pixels/progress.h"
 #include "plugins/support/checked_size.h"
+#include "plugins/support/library_frame.h"
 #include "plugins/support/pending_page.h"
 
 namespace qpng {
@@ -233,7 +234,7 @@ glib::ResultCode DecodePng(const plugin_support::SourceBytes& source,
     if (!reader.Ready()) return glib::OMEM;
     if (!DecodeGuarded(reader, work)) {
         if (!work.readingRows || !reader.RanOut()) return glib::BADI;
-        std::fputs("qpng: the data ends early, what is missing stays empty\n", stderr);
+        plugin_support::SayToHost(exchange, "qpng: the data ends early, what is missing stays empty\n");
     } else if (work.result != glib::RCOK) {
         return work.result;
     }

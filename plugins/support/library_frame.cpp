@@ -1,6 +1,8 @@
 // The exports' shared frame.
 #include "plugins/support/library_frame.h"
 
+#include <cstdio>
+
 namespace plugin_support {
 namespace {
 
@@ -44,6 +46,15 @@ glib::ResultCode LoadServedFormat(std::span<const ServedFormat> formats, const c
     if (const glib::ResultCode read = OpenSource(*format, path, *exchange, source, 0); read != glib::RCOK)
         return read;
     return format->load(source, *exchange);
+}
+
+void SayToHost(glib::ImageDataExchange& exchange, const char* line) {
+    if (exchange.errorText != nullptr) {
+        exchange.errorText->append(line);
+        return;
+    }
+    std::fputs(line, stderr);
+    std::fflush(stderr);
 }
 
 }  // namespace plugin_support

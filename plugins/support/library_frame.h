@@ -33,4 +33,8 @@ glib::ResultCode QueryServedFormat(std::span<const ServedFormat> formats, const 
 glib::ResultCode LoadServedFormat(std::span<const ServedFormat> formats, const char* path,
                                   glib::ImageDataExchange* exchange);
 
+// A line about the call (ending in a line feed) for the host to say in the call's place:
+// added to the exchange's error text, or said on standard error when the host gave none.
+void SayToHost(glib::ImageDataExchange& exchange, const char* line);
+
 }  // namespace plugin_support

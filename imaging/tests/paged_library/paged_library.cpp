@@ -9,7 +9,8 @@
 // For the converter's workers: with PAGED_LIBRARY_SEVERAL_THREADS set it declares that
 // several threads may enter it at once; with PAGED_LIBRARY_MOST_INSIDE=<file> each load
 // and query waits inside (up to 200 ms) for a second thread to come in, and the file
-// holds the most threads that were inside at once.
+// holds the most threads that were inside at once. With PAGED_LIBRARY_SAYS set each load
+// writes how many pages it read on standard error, as an outside library may.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -117,6 +118,10 @@ glib::ResultCode LoadImageData(const char* path, glib::ImageDataExchange* exchan
     if (file == nullptr) return glib::MISS;
     const glib::ResultCode result = ReadPages(file, *exchange);
     std::fclose(file);
+    if (!host::environment("PAGED_LIBRARY_SAYS").empty()) {
+        std::fprintf(stderr, "paged library: %u pages\n", static_cast<unsigned>(exchange->pages.size()));
+        std::fflush(stderr);
+    }
     return result;
 }
 
