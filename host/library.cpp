@@ -6,11 +6,20 @@
 
 #include <dlfcn.h>
 
+#include <mutex>
+
 namespace host {
 namespace {
 
 thread_local std::string library_error;
 thread_local bool library_refused = false;
+
+// One library opened or closed at a time. The loader keeps its own lock around both,
+// which the thread checker cannot see; this one it sees, and it costs nothing more.
+std::mutex& loader_guard() {
+    static std::mutex guard;
+    return guard;
+}
 
 void remember_library_error(const char* fallback) {
     const char* text = dlerror();
@@ -27,6 +36,7 @@ bool has_folder_part(std::string_view name) {
 
 // `located`: the file is known to be there, so a failure is the loader's refusal.
 void* open_library(const std::string& path, bool located) {
+    const std::lock_guard lock(loader_guard());
     dlerror();
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
@@ -72,7 +82,9 @@ void* library_symbol(void* library, const char* symbol) {
 }
 
 void free_library(void* library) {
-    if (library != nullptr) dlclose(library);
+    if (library == nullptr) return;
+    const std::lock_guard lock(loader_guard());
+    dlclose(library);
 }
 
 std::string last_library_error() { return library_error; }

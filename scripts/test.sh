@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the folders' layers, builds, and runs every test: first in the plain build, then
-# the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and the converter
+# under ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
@@ -14,7 +15,10 @@ ctest --output-on-failure -j "$(nproc)" --timeout 600
 # report fails its test. Leak reports are suppressed only for leaks inside Qt, SDL and
 # the system libraries under them (scripts/sanitizer-leaks.supp), never for ours.
 # SNAPDUEL_SANITIZE=0 leaves it out.
-[[ "${SNAPDUEL_SANITIZE:-1}" == "0" ]] && exit 0
+if [[ "${SNAPDUEL_SANITIZE:-1}" == "0" ]]; then
+  echo "SNAPDUEL_SANITIZE=0: the sanitizer runs are left out" >&2
+  exit 0
+fi
 asan_build=${SNAPDUEL_ASAN_BUILD:-$root/build-asan}
 flags="-O1 -gline-tables-only -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=all"
 link="-fsanitize=address,undefined"
@@ -28,3 +32,12 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_retur
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$root/scripts/sanitizer-leaks.supp:print_suppressions=0"
 ctest --output-on-failure -j "$(nproc)" --timeout 1800
+
+# ThreadSanitizer over the converter with several workers (scripts/tsan-converter.sh: its
+# own clang build of picmill, the format libraries and the tests it runs).
+# SNAPDUEL_TSAN=0 leaves it out.
+if [[ "${SNAPDUEL_TSAN:-1}" == "0" ]]; then
+  echo "SNAPDUEL_TSAN=0: the ThreadSanitizer run is left out" >&2
+  exit 0
+fi
+bash "$root/scripts/tsan-converter.sh"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# ThreadSanitizer over the converter: picmill, the format libraries and the converter's
-# tests built with clang under -fsanitize=thread into build-tsan/ (or $SNAPDUEL_TSAN_BUILD),
-# then the converter's tests run with several workers. A race report ends picmill with
-# exit code 66 and fails the test that ran it.
+# ThreadSanitizer over the converter: picmill, the format libraries, the converter's tests
+# and the pixel blocks' tests built with clang under -fsanitize=thread into build-tsan/ (or
+# $SNAPDUEL_TSAN_BUILD), then the tests run with several workers. A race report ends
+# picmill with exit code 66 and fails the test that ran it, and fails a test program itself.
 #
-#   bash scripts/tsan-converter.sh [gtest filter]   (default: every test of the three)
+#   bash scripts/tsan-converter.sh [gtest filter]   (default: every test of the four)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tsan_build=${SNAPDUEL_TSAN_BUILD:-$root/build-tsan}
@@ -16,11 +16,11 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TY
   "-DCMAKE_MODULE_LINKER_FLAGS=$link" >/dev/null
 cmake --build "$tsan_build" -j "$(nproc)" --target picmill picmill_manual_page ConverterTests \
   ConverterBatchOutputTests ConverterJpegPngTests qbmp qgif qjpg qpcx qpng qppm qtga qtif qimg \
-  formats_faulty_qbmp imaging_paged_png
+  formats_faulty_qbmp imaging_paged_png pixels_buffer_tests
 export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1"
 export PICMILL_WORKERS=3 SNAPDUEL_BIN=$tsan_build/bin
 status=0
-for tests in ConverterTests ConverterBatchOutputTests ConverterJpegPngTests; do
+for tests in ConverterTests ConverterBatchOutputTests ConverterJpegPngTests pixels_buffer_tests; do
   "$tsan_build/bin/$tests" --gtest_brief=1 "--gtest_filter=${1:-*}" || status=1
 done
 exit $status

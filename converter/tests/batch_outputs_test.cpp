@@ -203,6 +203,21 @@ TEST_F(OneAndSeveralWorkers, SameFilesMessagesAndLog) {
          {"s=c:\\in\\*.*", "d=c:\\out", "-w100", "-h50", "-sm1"}, {"out/photo.bmp", "out/mono.bmp"}},
         {"results_next_to_their_sources", pictures_and_bad_files,
          {"s=c:\\in\\*.*", "-ov", "-w128", "-h128", "-log"}, {"in/photo.bmp", "in/even.bmp", "in/batch.log"}},
+        // Every format library on several workers at once, each file in its own format.
+        {"every_format",
+         [this] {
+             copy_pictures("in", {"photo.jpg", "small.png", "odd.bmp"});
+             for (const char* format : {"gif", "tif", "pcx", "tga", "ppm"}) {
+                 for (const char* source : {"photo.jpg", "small.png"}) {
+                     const std::string name = std::string(source, 5) + "-" + format + "." + format;
+                     ASSERT_TRUE(test_support::run_imagemagick({(drive_ / "in" / source).string(), "-resize", "50%",
+                                                                (drive_ / "in" / name).string()}));
+                 }
+             }
+         },
+         {"s=c:\\in\\*.*", "d=c:\\out", "-ov", "-w64", "-h48", "-log"},
+         {"out/photo-gif.bmp", "out/photo-tif.bmp", "out/photo-pcx.bmp", "out/small-tga.bmp", "out/small-ppm.bmp",
+          "out/batch.log"}},
         // in\photo.jpg is written as in\sub\photo.bmp, over the next source.
         {"result_over_the_next_source",
          [this] {
