@@ -385,18 +385,47 @@ TEST_F(OneAndSeveralWorkers, LibraryLinesInTheirPlace) {
         {"out/a-large.bmp", "out/b-cut.bmp", "out/wide.bmp"}, "", true);
 }
 
-// A BMP library that cannot be bound: its "Bad format" text comes once for every BMP
-// source loaded and once for every save, in the order of a run on one core.
-TEST_F(OneAndSeveralWorkers, BadFormatTextsInTheirPlace) {
+// Libraries that cannot be bound, beside programs' own: a BMP library without its exports
+// ("Bad format" once for every BMP source loaded and once for every save) and a GIF library
+// the loader refuses (named once a run, in the first GIF's turn, while JPEGs go on
+// workers); console and error text in the order of a run on one core.
+TEST_F(OneAndSeveralWorkers, LibraryFailureTextsInTheirPlace) {
     const fs::path program = drive_.parent_path() / (drive_.filename().string() + "-program");
-    fs::create_directories(program);
-    fs::copy_file(built("picmill"), program / "picmill");
-    fs::copy_file(built("formats_faulty/qbmp.so"), program / "qbmp.so");
-    fs::copy_file(built("qjpg.so"), program / "qjpg.so");
-    expect_same_in_both_modes(
-        [this] { copy_pictures("in", {"photo.jpg", "even.bmp", "wide.jpg", "odd.bmp", "grey.jpg"}); },
-        {"s=c:\\in\\*.*", "d=c:\\out", "-ov", "-cd16565", "-w128", "-h128", "-log"}, {"out/batch.log"},
-        (program / "picmill").string());
+    const struct {
+        const char* label;
+        std::vector<std::pair<std::string, std::string>> libraries;  // built file, name beside picmill
+        std::string said_once;
+    } cases[] = {
+        {"incomplete_bmp_library", {{"formats_faulty/qbmp.so", "qbmp.so"}, {"qjpg.so", "qjpg.so"}}, ""},
+        {"refused_gif_library", {{"qbmp.so", "qbmp.so"}, {"qjpg.so", "qjpg.so"}, {"", "qgif.so"}}, "cannot be loaded"},
+    };
+    const Setup pictures = [this] {
+        copy_pictures("in", {"photo.jpg", "even.bmp", "wide.jpg", "odd.bmp", "grey.jpg"});
+        for (const char* name : {"a.gif", "m.gif"})
+            ASSERT_TRUE(test_support::run_imagemagick({(drive_ / "in/wide.jpg").string(), (drive_ / "in" / name).string()}));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(program);
+        fs::create_directories(program);
+        fs::copy_file(built("picmill"), program / "picmill");
+        for (const auto& [file, name] : c.libraries) {
+            if (file.empty())
+                test_support::write_file(program / name, "not a library");
+            else
+                fs::copy_file(built(file), program / name);
+        }
+        const RunTrace one = run(true, pictures, {"s=c:\\in\\*.*", "d=c:\\out", "-ov", "-w128", "-h128", "-log"},
+                                 {"out/batch.log"}, (program / "picmill").string(), true);
+        const RunTrace two = run(false, pictures, {"s=c:\\in\\*.*", "d=c:\\out", "-ov", "-w128", "-h128", "-log"},
+                                 {"out/batch.log"}, (program / "picmill").string(), true);
+        EXPECT_EQ(one, two);
+        if (!c.said_once.empty()) {
+            const std::size_t first = one.output.find(c.said_once);
+            EXPECT_NE(first, std::string::npos) << one.output;
+            EXPECT_EQ(one.output.find(c.said_once, first + 1), std::string::npos) << one.output;
+        }
+    }
     fs::remove_all(program);
 }
 
