@@ -149,6 +149,45 @@ TEST_F(HostResults, TemporaryFileReplacesALinkAtTheName) {
     EXPECT_FALSE(host::same_file("c:\\out\\a.bmp", "c:\\elsewhere\\victim.bmp"));
 }
 
+// Without replacing, whatever stands at the host path keeps its place, a link included,
+// and the file keeps its own name; with replacing, a link is replaced, not followed.
+TEST_F(HostResults, MoveToHostPathKeepsOrReplacesWhatStandsThere) {
+    write_file("elsewhere/victim.bmp", "precious");
+    write_file("out/taken.bmp", "theirs");
+    std::filesystem::create_symlink(drive_ / "elsewhere/victim.bmp", drive_ / "out/link.bmp");
+    const struct {
+        const char* target;
+        bool replace;
+        bool moved;
+    } cases[] = {
+        {"out/free.bmp", false, true},  {"out/taken.bmp", false, false}, {"out/link.bmp", false, false},
+        {"out/link.bmp", true, true},   {"out/taken.bmp", true, true},   {"missing/x.bmp", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + (c.replace ? " replacing" : ""));
+        write_file("out/new.tmp", "new");
+        const std::string before = std::filesystem::is_symlink(on_drive(c.target)) ? "link"
+                                   : std::filesystem::exists(on_drive(c.target)) ? read_file(on_drive(c.target))
+                                                                                 : "";
+        std::string reason;
+        EXPECT_EQ(host::move_to_host_path("c:\\out\\new.tmp", on_drive(c.target), c.replace, &reason), c.moved);
+        if (c.moved) {
+            EXPECT_FALSE(std::filesystem::is_symlink(on_drive(c.target)));
+            EXPECT_EQ(read_file(on_drive(c.target)), "new");
+            EXPECT_FALSE(std::filesystem::exists(on_drive("out/new.tmp")));
+        } else {
+            EXPECT_FALSE(reason.empty());
+            EXPECT_EQ(read_file(on_drive("out/new.tmp")), "new");
+            if (before == "link") {
+                EXPECT_TRUE(std::filesystem::is_symlink(on_drive(c.target)));
+            } else if (!before.empty()) {
+                EXPECT_EQ(read_file(on_drive(c.target)), before);
+            }
+        }
+    }
+    EXPECT_EQ(read_file(drive_ / "elsewhere/victim.bmp"), "precious");
+}
+
 TEST_F(HostResults, FailuresCarryTheSystemsReason) {
     std::string reason;
     EXPECT_TRUE(host::create_temporary_file("c:\\missing", &reason).empty());
