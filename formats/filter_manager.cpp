@@ -242,8 +242,12 @@ FilterFormatDesc* FilterManager::BindEntry(FilterFormatDesc* entry, gen::basic_s
 }
 
 bool FilterManager::LoadsOnSeveralThreads(const char* path) {
+    FilterFormatDesc* detected = DetectFile(path);
+    keptPath_.assign(detected != nullptr ? path : "");
+    keptEntry_ = detected;
+    keptFor_ = Use::kLoad;
     gen::basic_string<char> unsaid;
-    const FilterFormatDesc* entry = BindEntry(DetectFile(path), &unsaid);
+    const FilterFormatDesc* entry = BindEntry(detected, &unsaid);
     return entry != nullptr && entry->severalThreads;
 }
 
@@ -258,15 +262,15 @@ FilterFormatDesc* FilterManager::ChooseAndBind(const char* path, const ImageData
     FilterFormatDesc* entry = nullptr;
     if (exchange->memSize != 0) {
         entry = DetectMemory(exchange->memData, exchange->memSize, exchange->formatId);
-    } else if (use == Use::kQuery && loadedEntry_ != nullptr && path != nullptr &&
-               loadedPath_ == path) {
-        entry = loadedEntry_;
+    } else if (use == keptFor_ && keptEntry_ != nullptr && path != nullptr && keptPath_ == path) {
+        entry = keptEntry_;
     } else {
         entry = DetectFile(path);
     }
     const bool keep = use == Use::kLoad && exchange->memSize == 0 && entry != nullptr;
-    loadedPath_.assign(keep ? path : "");
-    loadedEntry_ = keep ? entry : nullptr;
+    keptPath_.assign(keep ? path : "");
+    keptEntry_ = keep ? entry : nullptr;
+    keptFor_ = Use::kQuery;
     return BindEntry(entry, exchange->errorText);
 }
 
@@ -292,8 +296,8 @@ ResultCode FilterManager::QueryImage(const char* path, ImageDataExchange* exchan
 
 ResultCode FilterManager::SaveImage(const char* path, ImageDataExchange* exchange,
                                     BaseFormatDesc* options) {
-    loadedPath_.assign("");
-    loadedEntry_ = nullptr;
+    keptPath_.assign("");
+    keptEntry_ = nullptr;
     FilterFormatDesc* entry = BindEntry(FindById(options->formatId), exchange->errorText);
     if (entry == nullptr || entry->saveImageData == nullptr) return NSUP;
     exchange->allocPixels = AllocPixels;

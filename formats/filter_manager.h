@@ -51,7 +51,8 @@ public:
     FilterFormatDesc* BindEntry(FilterFormatDesc* entry, gen::basic_string<char>* errorText);
     // Whether the library that would load the file, or save the format, declares that
     // several threads may call it at once; false when none would. Binds the library but
-    // says nothing: a call that fails to bind it says why.
+    // says nothing: a call that fails to bind it says why. A load of the file right
+    // after takes the entry found here instead of reading the file's head again.
     bool LoadsOnSeveralThreads(const char* path);
     bool SavesOnSeveralThreads(std::int32_t formatId);
     bool RegisterLibrary(const char* name);
@@ -63,7 +64,8 @@ public:
 
 private:
     // Chooses the entry for a load or query and binds it. A query of the file the last
-    // load read takes that load's entry instead of reading the file's head again.
+    // load read takes that load's entry instead of reading the file's head again, as a
+    // load does after LoadsOnSeveralThreads asked about the file.
     enum class Use { kLoad, kQuery };
     FilterFormatDesc* ChooseAndBind(const char* path, const ImageDataExchange* exchange, Use use);
     FilterFormatDesc* FindById(std::int32_t formatId) const;
@@ -74,10 +76,11 @@ private:
     gen::array_ptr<ExtItem> extensionIndex_;
     gen::array_ptr<FilterFormatDesc> table_;
     gen::basic_string<char> libraryFolder_;
-    // The file the last call loaded, and the entry chosen for it; kept only until the
-    // next call.
-    gen::basic_string<char> loadedPath_;
-    FilterFormatDesc* loadedEntry_ = nullptr;
+    // The file the last call read the head of, the entry chosen for it and the use of
+    // the next call that may take it; kept only until the next call.
+    gen::basic_string<char> keptPath_;
+    FilterFormatDesc* keptEntry_ = nullptr;
+    Use keptFor_ = Use::kQuery;
 };
 
 // "Bad format for '<text>'" in the call's error text (null: at once on standard error);

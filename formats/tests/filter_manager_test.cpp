@@ -196,6 +196,21 @@ TEST_F(FormatsManagerTest, QueryAfterLoadOfTheSameFileReadsItsHeadOnce) {
     }
 }
 
+// A load right after the question whether its library takes several threads uses the
+// entry found then; the next load reads the head anew, and so does a load of another file.
+TEST_F(FormatsManagerTest, LoadAfterTheThreadQuestionReadsTheHeadOnce) {
+    glib::FilterManager manager(StandInFolder("formats_complete").c_str(), true);
+    const std::string path = DriveFile("a.pic", kPngHead);
+    EXPECT_FALSE(manager.LoadsOnSeveralThreads(path.c_str()));  // the stand-ins keep to one thread
+    write_file("a.pic", kBmpHead);
+    EXPECT_EQ(Load(manager, path).record, "qpng LoadImageData 20000010 pixels");
+    EXPECT_EQ(Load(manager, path).record, "qbmp LoadImageData 00000002 pixels");
+
+    const std::string other = DriveFile("b.pic", kPngHead);
+    manager.LoadsOnSeveralThreads(other.c_str());
+    EXPECT_EQ(Load(manager, path).record, "qbmp LoadImageData 00000002 pixels");
+}
+
 TEST_F(FormatsManagerTest, SavesByExactIdentifier) {
     glib::FilterManager manager(StandInFolder("formats_complete").c_str(), true);
     const Call bmp = Save(manager, 2);
