@@ -317,6 +317,27 @@ TEST_F(PagedConverterProgram, LibraryWithoutTheFlagIsEnteredByOneThreadAtATime) 
     }
 }
 
+// A name that another program makes in the output folder during the run, after the run
+// has looked at the folder, is not overwritten: the file that wants it takes the next
+// free name, on one core and on workers.
+TEST_F(PagedConverterProgram, NameMadeDuringTheRunIsKept) {
+    for (const char* name : {"a", "b-makes", "c"}) write_pages("in/" + std::string(name) + ".png", 1);
+    for (const char* workers : {"1", "3"}) {
+        SCOPED_TRACE(std::string(workers) + " workers");
+        fs::remove_all(drive_ / "out");
+        fs::create_directories(drive_ / "out");
+        setenv("PICMILL_WORKERS", workers, 1);
+        setenv("PAGED_LIBRARY_MAKES", (drive_ / "out/c.bmp").c_str(), 1);
+        const RunResult run = paged_picmill({"s=c:\\in\\*.*", "d=c:\\out", "-sortlstaz"});
+        unsetenv("PICMILL_WORKERS");
+        unsetenv("PAGED_LIBRARY_MAKES");
+        EXPECT_EQ(run.exit_code, 0) << run.output;
+        EXPECT_EQ(read_file(drive_ / "out/c.bmp"), "theirs");
+        const std::vector<std::string> expected{"a.bmp", "b-makes.bmp", "c(1).bmp", "c.bmp"};
+        EXPECT_EQ(files_in("out"), expected);
+    }
+}
+
 // A library that answers success with no page: the file failed to load, says why, and
 // -remsrc keeps it; the files around it convert, on one worker and on three.
 TEST_F(ConverterPages, ASuccessWithoutAPageIsAFailedLoad) {

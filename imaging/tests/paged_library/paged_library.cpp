@@ -10,7 +10,9 @@
 // several threads may enter it at once; with PAGED_LIBRARY_MOST_INSIDE=<file> each load
 // and query waits inside (up to 200 ms) for a second thread to come in, and the file
 // holds the most threads that were inside at once. With PAGED_LIBRARY_SAYS set each load
-// writes how many pages it read on standard error, as an outside library may.
+// writes how many pages it read on standard error, as an outside library may. With
+// PAGED_LIBRARY_MAKES=<host path> a load of a file whose name holds "makes" makes that
+// file, as another program writing into the output folder during a run.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -118,6 +120,13 @@ glib::ResultCode LoadImageData(const char* path, glib::ImageDataExchange* exchan
     if (file == nullptr) return glib::MISS;
     const glib::ResultCode result = ReadPages(file, *exchange);
     std::fclose(file);
+    const std::string makes = host::environment("PAGED_LIBRARY_MAKES");
+    if (!makes.empty() && std::strstr(path, "makes") != nullptr) {
+        if (std::FILE* made = host::open_file(host::windows_form(makes), "wx")) {
+            std::fputs("theirs", made);
+            std::fclose(made);
+        }
+    }
     if (!host::environment("PAGED_LIBRARY_SAYS").empty()) {
         std::fprintf(stderr, "paged library: %u pages\n", static_cast<unsigned>(exchange->pages.size()));
         std::fflush(stderr);
