@@ -9,6 +9,7 @@
 
 #include "converter/destinations.h"
 #include "converter/failure_reasons.h"
+#include "converter/held_messages.h"
 #include "host/host.h"
 
 glib::ColourValue colour_value(const std::uint8_t bytes[4]) {
@@ -79,7 +80,23 @@ bool name_result(BatchRun& run, const std::string& temporary, gen::string& path,
 }
 
 bool write_result(BatchRun& run, glib::Film& film, gen::string& path, std::string& reason) {
-    const std::string temporary = write_temporary(film, run.save, folder_of(path.view()), reason);
+    const std::string folder = folder_of(path.view());
+    if (!run.make_room) {
+        const std::string temporary = write_temporary(film, run.save, folder, reason);
+        return !temporary.empty() && name_result(run, temporary, path, reason);
+    }
+    // A write that fails while later files' results hold space is tried again once they
+    // are gone; what the first try said is then forgotten.
+    HeldMessages first_try;
+    HeldMessages* const outer = run.writer.held;
+    run.writer.held = &first_try;
+    std::string temporary = write_temporary(film, run.save, folder, reason);
+    run.writer.held = outer;
+    if (temporary.empty() && run.make_room()) {
+        temporary = write_temporary(film, run.save, folder, reason);
+    } else {
+        first_try.say(run.writer);
+    }
     return !temporary.empty() && name_result(run, temporary, path, reason);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,10 @@ struct BatchRun {
     RequestedOutput requested;
     WrittenResults results{};
     OutputNames names{};
+    // While files are converted ahead on workers: frees the space their results written
+    // ahead hold, so that a write in a file's turn finds what it would on one thread; true
+    // when it freed any.
+    std::function<bool()> make_room{};
 };
 
 // -remsrc at the end of the run: deletes each converted source whose results still stand,

@@ -67,7 +67,7 @@ class FileWorkers {
     void prepare(FileJob& job, const gen::string& source, glib::Film& film);
     void finish(FileJob& job, const gen::string& source);
     void mark_in_turn_files();
-    void give_back_results_after(std::size_t index);
+    bool give_back_later_results(bool now);
 
     BatchRun& run_;
     const glib::BMPSave save_;  // the save options as the entry began
@@ -93,6 +93,7 @@ FileWorkers::FileWorkers(BatchRun& run, unsigned count)
     for (std::size_t i = 0; i < jobs_.size(); ++i)
         jobs_[i].output_folder = folder_of(output_path_for(run.batch.files[i]->view(), run.batch).view());
     mark_in_turn_files();
+    run_.make_room = [this] { return give_back_later_results(true); };
     for (unsigned i = 0; i < count; ++i) {
         {
             const std::lock_guard lock(mutex_);
@@ -108,6 +109,7 @@ FileWorkers::FileWorkers(BatchRun& run, unsigned count)
 }
 
 FileWorkers::~FileWorkers() {
+    run_.make_room = nullptr;
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -222,20 +224,24 @@ void FileWorkers::prepare(FileJob& job, const gen::string& source, glib::Film& f
     job.film = &film;
 }
 
-// Once writes go in turn, a file writes with the space the files before it left, as on
-// one thread: the results written ahead for later files are deleted, and those files are
-// converted again in their turns.
-void FileWorkers::give_back_results_after(std::size_t index) {
+// Once writes go in turn (or `now`, when a write in a turn failed), a file writes with the
+// space the files before it left, as on one thread: the results written ahead for later
+// files are deleted, and those files are converted again in their turns. True when any was.
+bool FileWorkers::give_back_later_results(bool now) {
     std::unique_lock lock(mutex_);
-    if (!writes_in_turn_) return;
+    if (now) writes_in_turn_ = true;
+    if (!writes_in_turn_) return false;
     changed_.wait(lock, [&] { return writing_ahead_ == 0; });
-    for (std::size_t later = index + 1; later < next_; ++later) {
+    bool gave_back = false;
+    for (std::size_t later = turn_ + 1; later < next_; ++later) {
         FileJob& job = jobs_[later];
         if (job.temporary.empty()) continue;
         host::delete_file(job.temporary);
         job.temporary.clear();
         job.convert_again = true;
+        gave_back = true;
     }
+    return gave_back;
 }
 
 void FileWorkers::finish(FileJob& job, const gen::string& source) {
@@ -289,7 +295,7 @@ void FileWorkers::run_turns(glib::Film& film) {
                 here = true;
             }
         }
-        give_back_results_after(index);
+        give_back_later_results(false);
         if (here || job.convert_again) {
             convert_file_in_turn(run_, film, source);
         } else {

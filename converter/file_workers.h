@@ -17,7 +17,9 @@
 // Once a write ahead fails (the destination may be full), every later result is written
 // in its turn, and the results already written ahead for files after the current one are
 // deleted and those files converted again in their turns: each file then finds the space
-// the files before it left, as on one thread.
+// the files before it left, as on one thread. A write in a file's turn that fails while
+// later results are written ahead does the same (BatchRun::make_room) and is tried again,
+// what its first try said forgotten.
 #pragma once
 
 #include "converter/batch.h"

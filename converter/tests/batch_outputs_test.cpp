@@ -302,9 +302,10 @@ TEST_F(OneAndSeveralWorkers, NamesFailuresAndRemovedSources) {
 
 // A destination that fills up: the results that fit and the failures are those of a run on
 // one core, though later files may have been written ahead while a large one was still
-// being resized; no partly written file is left under any name. The folder is a small
-// file system of its own (needs the right to mount; skipped without it), or the run may
-// write no file beyond a size limit (larger files fail).
+// being resized, or while the large one waited for its folder to be made; no partly
+// written file is left under any name. The folder is a small file system of its own
+// (needs the right to mount; skipped without it), or the run may write no file beyond a
+// size limit (larger files fail).
 TEST_F(OneAndSeveralWorkers, DestinationThatFillsUp) {
     const fs::path full = drive_ / "full";
     rlimit unlimited{};
@@ -314,11 +315,24 @@ TEST_F(OneAndSeveralWorkers, DestinationThatFillsUp) {
         std::function<bool()> limit;  // false: this limit cannot be set here
         std::function<void()> lift;
         std::vector<std::string> extra;
+        // With -sf: in\a\ to full\a, made by the run, and two pictures to full\b, which both
+        // fit when written ahead: no write ahead fails, the large one's write in its turn
+        // does.
+        bool large_into_a_new_folder = false;
     } cases[] = {
         {"small_file_system",
          [&] { return mount("tmpfs", full.c_str(), "tmpfs", 0, "size=96k") == 0; },
          [&] { umount(full.c_str()); },
          {"-w128", "-h128", "-cd16565"}},
+        {"small_file_system_large_into_a_new_folder",
+         [&] {
+             const bool mounted = mount("tmpfs", full.c_str(), "tmpfs", 0, "size=96k") == 0;
+             fs::create_directories(full / "b");
+             return mounted;
+         },
+         [&] { umount(full.c_str()); },
+         {"-w128", "-h128", "-cd16565", "-sf"},
+         true},
         {"file_size_limit",
          [&] {
              const rlimit small{20000, unlimited.rlim_max};
@@ -337,8 +351,13 @@ TEST_F(OneAndSeveralWorkers, DestinationThatFillsUp) {
         bool apply_limit = true;
         const Setup pictures = [&] {
             // The large picture first: the files after it are written ahead meanwhile.
-            write_bmp("in/a-large.bmp", Picture{2400, 1800, 0, 0, 0, true});
-            for (const std::string& name : names_) copy_picture(name, "in/b" + name);
+            const std::string large = c.large_into_a_new_folder ? "in/a/a-large.bmp" : "in/a-large.bmp";
+            write_bmp(large, Picture{2400, 1800, 0, 0, 0, true});
+            if (c.large_into_a_new_folder) {
+                for (const char* name : {"even.bmp", "photo.jpg"}) copy_picture(name, "in/b/b" + std::string(name));
+            } else {
+                for (const std::string& name : names_) copy_picture(name, "in/b" + name);
+            }
             fs::create_directories(full);
             if (apply_limit) limited = c.limit();
         };
