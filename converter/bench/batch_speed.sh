@@ -90,7 +90,7 @@ for corpus in ${BENCH_CORPORA:-large-jpeg small-jpeg large-png}; do
     floor_call="$bin/decode_floor $source_folder/*.*"
     mogrify_call="mogrify -path $TALLOWMERE_DRIVE_C/out-mogrify -resize '128x128!' -define bmp:subtype=RGB565 -format bmp $source_folder/*.*"
     peers=(-n mogrify "$mogrify_call")
-    command -v gm >/dev/null && peers+=(-n gm-mogrify "gm mogrify -output-directory $TALLOWMERE_DRIVE_C/out-mogrify -resize '128x128!' -format bmp $source_folder/*.*")
+    command -v gm >/dev/null && peers+=(-n gm-mogrify "cd $source_folder && gm mogrify -output-directory $TALLOWMERE_DRIVE_C/out-mogrify -resize '128x128!' -format bmp *.*")
     command -v vipsthumbnail >/dev/null && peers+=(-n vipsthumbnail "vipsthumbnail -s '128x128!' -o $TALLOWMERE_DRIVE_C/out-mogrify/%s.bmp $source_folder/*.*")
     hyperfine --style basic --warmup 1 --runs "${BENCH_RUNS:-5}" --export-json "$work/$corpus$smooth.json" \
       -n floor "$floor_call" -n picmill-1core "$one_core_call" -n picmill "$picmill_call" \
