@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "host/host.h"
 #include "pixels/kept_block.h"
@@ -11,26 +12,49 @@
 namespace plugin_support {
 namespace {
 
-// The block of the last file read by this library, waiting for the next one.
-struct KeptFileBlock {
+// Blocks of files read by this library, waiting for the next ones: one for each thread
+// reading at once, up to kKeptFileBlocks of kKeptFileBytes in all; the last one always.
+constexpr std::size_t kKeptFileBlocks = 4;
+constexpr std::size_t kKeptFileBytes = std::size_t{32} << 20;
+
+struct KeptFileBlocks {
+    struct Kept {
+        std::unique_ptr<std::uint8_t[]> block;
+        std::size_t capacity = 0;
+    };
     std::mutex mutex;
-    std::unique_ptr<std::uint8_t[]> block;
-    std::size_t capacity = 0;
+    std::vector<Kept> blocks;  // oldest first
+
+    std::size_t bytes() const {
+        std::size_t total = 0;
+        for (const Kept& kept : blocks) total += kept.capacity;
+        return total;
+    }
 };
 
-KeptFileBlock& kept_file_block() {
-    static KeptFileBlock kept;
+KeptFileBlocks& kept_file_blocks() {
+    static KeptFileBlocks kept;
     return kept;
+}
+
+// A new block holds a quarter more than asked, rounded to 64 KiB: the next file of a batch
+// is often a little larger than the last one.
+std::size_t capacity_with_room(std::size_t bytes) {
+    constexpr std::size_t kRounding = 64 * 1024;
+    const std::size_t room = bytes / 4;
+    if (bytes > SIZE_MAX - room - kRounding) return bytes;
+    return (bytes + room + kRounding - 1) / kRounding * kRounding;
 }
 
 }  // namespace
 
 FileBlock::~FileBlock() {
     if (block_ == nullptr) return;
-    KeptFileBlock& kept = kept_file_block();
+    KeptFileBlocks& kept = kept_file_blocks();
     const std::lock_guard lock(kept.mutex);
-    kept.block = std::move(block_);  // one kept before goes back
-    kept.capacity = capacity_;
+    kept.blocks.push_back({std::move(block_), capacity_});
+    while (kept.blocks.size() > kKeptFileBlocks || (kept.blocks.size() > 1 && kept.bytes() > kKeptFileBytes))
+        kept.blocks.erase(kept.blocks.begin());
 }
 
 std::uint8_t* FileBlock::Reserve(std::size_t bytes) {
@@ -39,19 +63,23 @@ std::uint8_t* FileBlock::Reserve(std::size_t bytes) {
     block_.reset();
     capacity_ = 0;
     {
-        KeptFileBlock& kept = kept_file_block();
+        KeptFileBlocks& kept = kept_file_blocks();
         const std::lock_guard lock(kept.mutex);
-        if (kept.block != nullptr && glib::KeptBlockFits(kept.capacity, bytes)) {
-            block_ = std::move(kept.block);
-            capacity_ = kept.capacity;
-            kept.capacity = 0;
-            return block_.get();
+        for (auto it = kept.blocks.end(); it != kept.blocks.begin();) {
+            --it;  // the newest first
+            if (glib::KeptBlockFits(it->capacity, bytes)) {
+                block_ = std::move(it->block);
+                capacity_ = it->capacity;
+                kept.blocks.erase(it);
+                return block_.get();
+            }
         }
-        kept.block.reset();  // of another size: it goes before a new block is made
-        kept.capacity = 0;
+        // Of other sizes: they go before a new block is made.
+        kept.blocks.clear();
     }
-    block_.reset(new (std::nothrow) std::uint8_t[bytes]);
-    if (block_ != nullptr) capacity_ = bytes;
+    const std::size_t capacity = capacity_with_room(bytes);
+    block_.reset(new (std::nothrow) std::uint8_t[capacity]);
+    if (block_ != nullptr) capacity_ = capacity;
     return block_.get();
 }
 

@@ -31,9 +31,11 @@ protected:
 
 TEST_F(SourceBytesTest, EachFileArrivesWholeThroughTheKeptBlock) {
     const std::string large = Pattern(200000, 'a');
+    const std::string larger = Pattern(210000, 'z');
     const std::string alike = Pattern(150000, 'A');
     const std::string small = Pattern(10, '0');
     write_file("large.bin", large);
+    write_file("larger.bin", larger);
     write_file("alike.bin", alike);
     write_file("small.bin", small);
     write_file("empty.bin", "");
@@ -45,6 +47,13 @@ TEST_F(SourceBytesTest, EachFileArrivesWholeThroughTheKeptBlock) {
         EXPECT_EQ(source.length, large.size());
         EXPECT_EQ(Read(source), large);
         first = source.bytes;
+    }
+    {
+        // A file a little larger than the last one still fits its block.
+        SourceBytes source;
+        ASSERT_EQ(ReadFile("larger.bin", source), glib::RCOK);
+        EXPECT_EQ(source.bytes, first);
+        EXPECT_EQ(Read(source), larger);
     }
     {
         // A file of like size gets the same block, with nothing of the last file in view.
