@@ -99,6 +99,29 @@ std::string create_temporary_file(std::string_view folder, std::string* reason) 
     return {};
 }
 
+namespace {
+
+// Replaces the regular file `target` by swapping the two names and deleting what then
+// lies at `source`. The file system here writes a file out to the disk when a rename puts
+// it over another one; a swap keeps it in memory like any other write. False (nothing
+// changed) when the target is not a regular file or the swap cannot be done.
+bool exchange_with_file(const std::string& source, const std::string& target) {
+    struct stat info;
+    if (lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) return false;
+    // What came back must be the file seen above; anything else goes back to its place.
+    struct stat swapped;
+    if (lstat(source.c_str(), &swapped) != 0 || !S_ISREG(swapped.st_mode) || swapped.st_ino != info.st_ino ||
+        swapped.st_dev != info.st_dev) {
+        renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+        return false;
+    }
+    unlink(source.c_str());
+    return true;
+}
+
+}  // namespace
+
 bool replace_file(std::string_view from, std::string_view to, std::string* reason) {
     return move_to_host_path(from, map_path(to), true, reason);
 }
@@ -109,6 +132,7 @@ bool move_to_host_path(std::string_view from, const std::string& target, bool re
         if (reason != nullptr) *reason = std::strerror(ENOENT);
         return false;
     }
+    if (replace && exchange_with_file(source, target)) return true;
     int moved = replace ? rename(source.c_str(), target.c_str())
                         : renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
     // A file system that cannot keep the target's place in the same step: a link to the new
@@ -153,6 +177,32 @@ bool copy_file(std::string_view from, std::string_view to, bool overwrite) {
     return std::filesystem::copy_file(source, target, option, error) && !error;
 }
 
+namespace {
+
+// "w" as fopen has it, except that an empty file is not cut again: the file system here
+// takes a cut to nothing as a file being replaced in place and writes it out to the disk
+// at its close, which a temporary file made empty just before does not need.
+std::FILE* open_for_writing(const std::string& path, const std::string& mode) {
+    int flags = mode.find('+') != std::string::npos ? O_RDWR : O_WRONLY;
+    flags |= O_CREAT | O_CLOEXEC;
+    if (mode.find('x') != std::string::npos) flags |= O_EXCL;
+    const int descriptor = ::open(path.c_str(), flags, 0666);
+    if (descriptor < 0) return nullptr;
+    struct stat info;
+    std::FILE* file = nullptr;
+    if (fstat(descriptor, &info) == 0 &&
+        !(S_ISREG(info.st_mode) && info.st_size != 0 && ftruncate(descriptor, 0) != 0))
+        file = fdopen(descriptor, mode.c_str());
+    if (file == nullptr) {
+        const int error = errno;
+        ::close(descriptor);
+        errno = error;
+    }
+    return file;
+}
+
+}  // namespace
+
 std::FILE* open_file(std::string_view path, const char* mode) {
     const std::string mapped = map_path(path);
     if (mapped.empty() || mode == nullptr) return nullptr;
@@ -163,7 +213,8 @@ std::FILE* open_file(std::string_view path, const char* mode) {
         if (*c != 't') host_mode += *c;
     }
     host_mode += 'e';
-    std::FILE* file = std::fopen(mapped.c_str(), host_mode.c_str());
+    std::FILE* file = host_mode[0] == 'w' ? open_for_writing(mapped, host_mode)
+                                          : std::fopen(mapped.c_str(), host_mode.c_str());
     if (file == nullptr) return nullptr;
     // A folder opens for reading here but is no file to read, as on Windows.
     struct stat info;

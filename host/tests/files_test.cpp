@@ -91,6 +91,35 @@ TEST_F(HostFiles, OpenFileRefusesFolders) {
     EXPECT_EQ(host::open_file("c:\\nofolder\\new.txt", "wb"), nullptr);
 }
 
+// Opening for writing starts the file empty, whether it held something, nothing or was
+// not there; "x" refuses a file that is there.
+TEST_F(HostFiles, OpenForWritingStartsEmpty) {
+    const struct {
+        const char* mode;
+        const char* before;  // null: no file
+        bool opens;
+    } cases[] = {
+        {"wb", "old contents", true}, {"wb", "", true},   {"wb", nullptr, true},
+        {"w+b", "old contents", true}, {"wt", "old", true}, {"wx", "old", false},
+        {"wx", nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " over " + (c.before == nullptr ? "nothing" : c.before));
+        std::filesystem::remove(on_drive("w.txt"));
+        if (c.before != nullptr) write_file("w.txt", c.before);
+        std::FILE* file = host::open_file("c:\w.txt", c.mode);
+        ASSERT_EQ(file != nullptr, c.opens);
+        if (file == nullptr) {
+            EXPECT_EQ(read_file(on_drive("w.txt")), c.before);
+            continue;
+        }
+        EXPECT_NE(fcntl(fileno(file), F_GETFD) & FD_CLOEXEC, 0);
+        std::fputs("new", file);
+        std::fclose(file);
+        EXPECT_EQ(read_file(on_drive("w.txt")), "new");
+    }
+}
+
 TEST_F(HostFiles, OpenFilesStayWithThisProgram) {
     std::FILE* file = host::open_file("c:\\batch.log", "at");
     ASSERT_NE(file, nullptr);
@@ -186,6 +215,16 @@ TEST_F(HostResults, MoveToHostPathKeepsOrReplacesWhatStandsThere) {
         }
     }
     EXPECT_EQ(read_file(drive_ / "elsewhere/victim.bmp"), "precious");
+
+    // A file with a second name: the name replaced takes the new file, the other keeps the old.
+    write_file("out/shared.bmp", "old");
+    std::filesystem::create_hard_link(drive_ / "out/shared.bmp", drive_ / "elsewhere/shared.bmp");
+    write_file("out/new.tmp", "new");
+    std::string reason;
+    EXPECT_TRUE(host::move_to_host_path("c:\\out\\new.tmp", on_drive("out/shared.bmp"), true, &reason)) << reason;
+    EXPECT_EQ(read_file(drive_ / "out/shared.bmp"), "new");
+    EXPECT_EQ(read_file(drive_ / "elsewhere/shared.bmp"), "old");
+    EXPECT_FALSE(std::filesystem::exists(on_drive("out/new.tmp")));
 }
 
 TEST_F(HostResults, FailuresCarryTheSystemsReason) {
