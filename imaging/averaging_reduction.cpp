@@ -318,11 +318,38 @@ std::uint8_t SaturatedByte(std::uint32_t sum) {
     return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
 }
 
-// sum / divisor in unsigned integers, through double division: for 32-bit operands
-// its rounding error stays below the distance to the next whole number, so the
-// truncation gives the integer quotient (and the processor divides faster so).
-std::uint32_t Quotient(std::uint32_t sum, std::uint32_t divisor) {
-    return static_cast<std::uint32_t>(static_cast<double>(sum) / static_cast<double>(divisor));
+// sum / divisor in unsigned integers for every 32-bit sum, by one multiplication: with
+// m = ceil(2^64 / divisor), the quotient is the high 64 bits of sum x m (64 bits cover
+// the 32 of the sum and the 32 of the divisor). The divisor of a pixel is mostly that of
+// the pixel before, so m is worked out again only when it changes.
+class Divider {
+  public:
+    std::uint32_t Quotient(std::uint32_t sum, std::uint32_t divisor) {
+        if (divisor != divisor_) {
+            divisor_ = divisor;
+            multiplier_ = divisor > 1 ? UINT64_MAX / divisor + 1 : 0;
+        }
+        if (divisor <= 1) return divisor == 1 ? sum : 0;
+        return static_cast<std::uint32_t>((static_cast<unsigned __int128>(sum) * multiplier_) >> 64);
+    }
+
+  private:
+    std::uint32_t divisor_ = 1;
+    std::uint64_t multiplier_ = 0;
+};
+
+// The sums of the samples of one target pixel, channel by channel; `slot` has a lane
+// to spare after the last sample (the sums have padding lanes).
+template <int kChannels>
+void AddSamples(std::uint32_t channel[4], const std::uint32_t* slot, unsigned samples) {
+    typedef std::uint32_t FourLanes __attribute__((vector_size(16)));
+    FourLanes total{};
+    for (unsigned sample = 0; sample < samples; ++sample, slot += kChannels) {
+        FourLanes lanes;
+        std::memcpy(&lanes, slot, sizeof lanes);
+        total += lanes;
+    }
+    for (int t = 0; t < kChannels; ++t) channel[t] = total[t];
 }
 
 template <int kChannels>
@@ -369,12 +396,13 @@ bool Reduce(const ImageBuffer& source, std::uint8_t* target, int targetWidth, in
         mostPixels = std::max(mostPixels, static_cast<std::size_t>(chunk.endPx - chunk.firstPx));
     }
     SourceSegments<kChannels> segments(source, kernels.toFloats);
-    std::unique_ptr<std::uint32_t[]> sums(new (std::nothrow) std::uint32_t[mostLanes]());
+    std::unique_ptr<std::uint32_t[]> sums(new (std::nothrow) std::uint32_t[mostLanes + 4]());
     std::unique_ptr<float[]> kept(new (std::nothrow) float[mostLanes]());
     if (!segments.Prepare(mostPixels) || sums == nullptr || kept == nullptr) return false;
 
     const std::size_t outRowBytes = static_cast<std::size_t>(targetWidth) * 4;
     RowProgress progress(callback, userData, "scaling...", targetWidth, targetHeight);
+    Divider divider;
     float y = 0.0f;
     for (int j = 0; j < targetHeight; ++j, y += scaleY) {
         if (!progress.BeforeRow(j)) break;
@@ -409,9 +437,7 @@ bool Reduce(const ImageBuffer& source, std::uint8_t* target, int targetWidth, in
                 const unsigned across = static_cast<unsigned>(std::max(c.cw, 1));
                 const unsigned divisor = across * static_cast<unsigned>(std::max(ch, 1));
                 std::uint32_t channel[4] = {0, 0, 0, 0};
-                const std::uint32_t* slot = sums.get() + c.lane;
-                for (unsigned sample = 0; sample < across; ++sample, slot += kChannels)
-                    for (int t = 0; t < kChannels; ++t) channel[t] += slot[t];
+                AddSamples<kChannels>(channel, sums.get() + c.lane, across);
                 if (kChannels == 3) {
                     // Every row of an opaque source blends to the column's alpha.
                     const float alpha = ch > 0 ? iy * c.alpha + fy * c.alpha
@@ -419,7 +445,7 @@ bool Reduce(const ImageBuffer& source, std::uint8_t* target, int targetWidth, in
                     channel[3] =
                         divisor * static_cast<std::uint32_t>(static_cast<std::int32_t>(alpha));
                 }
-                for (int t = 0; t < 4; ++t) out[t] = SaturatedByte(Quotient(channel[t], divisor));
+                for (int t = 0; t < 4; ++t) out[t] = SaturatedByte(divider.Quotient(channel[t], divisor));
             }
         }
     }

@@ -74,6 +74,12 @@ void SmoothReductionTo128From24BitsInMemory(benchmark::State& state) {
 }
 BENCHMARK(SmoothReductionTo128From24BitsInMemory)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// A decoded 640 x 480 photograph: the converter's smooth job over a folder of small pictures.
+void SmoothReductionTo128From640x480At24Bits(benchmark::State& state) {
+    Resampling(state, 640, 480, 128, 128, true, false, 24);
+}
+BENCHMARK(SmoothReductionTo128From640x480At24Bits)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
 // The same with each width of loops (argument: widest, 16 lanes, 8 lanes, plain).
 void SmoothReductionLoops(benchmark::State& state) {
     ImageBuffer source;
