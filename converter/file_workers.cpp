@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "converter/held_messages.h"
 #include "host/host.h"
+#include "pixels/page_budget.h"
 
 unsigned worker_count() {
     const std::string one_core = host::environment("PICMILL_ONE_CORE");
@@ -22,6 +24,17 @@ unsigned worker_count() {
         if (*end == '\0' && count >= 1 && count <= kMaxWorkers) return static_cast<unsigned>(count);
     }
     return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
+}
+
+std::uint64_t worker_allowance() {
+    const std::string asked = host::environment("PICMILL_WORKER_MIB");
+    std::uint64_t mib = kDefaultWorkerMib;
+    if (!asked.empty()) {
+        char* end = nullptr;
+        const unsigned long long count = std::strtoull(asked.c_str(), &end, 10);
+        if (*end == '\0' && count >= 1 && count <= kMaxWorkerMib) mib = count;
+    }
+    return mib << 20;
 }
 
 namespace {
@@ -64,7 +77,7 @@ class FileWorkers {
 
   private:
     void work();
-    void prepare(FileJob& job, const gen::string& source, glib::Film& film);
+    void prepare(FileJob& job, const gen::string& source, glib::Film& film, glib::CountedPixelBlocks& counted);
     void finish(FileJob& job, const gen::string& source);
     void mark_in_turn_files();
     bool give_back_later_results(bool now);
@@ -85,11 +98,14 @@ class FileWorkers {
     std::size_t writing_ahead_ = 0;  // workers writing a result ahead now
     std::size_t workers_left_ = 0;   // workers that have not ended
 
+    // The workers' large pixel blocks; it outlives them and their films.
+    glib::PageBudget budget_;
     std::vector<std::thread> threads_;
 };
 
 FileWorkers::FileWorkers(BatchRun& run, unsigned count)
-    : run_(run), save_(run.save), jobs_(run.batch.files.size()), ahead_limit_(kFilesAheadPerWorker * count) {
+    : run_(run), save_(run.save), jobs_(run.batch.files.size()), ahead_limit_(kFilesAheadPerWorker * count),
+      budget_(worker_allowance() * count) {
     for (std::size_t i = 0; i < jobs_.size(); ++i)
         jobs_[i].output_folder = folder_of(output_path_for(run.batch.files[i]->view(), run.batch).view());
     mark_in_turn_files();
@@ -147,6 +163,8 @@ void FileWorkers::work() {
     glib::Film film(nullptr, true);
     for (;;) {
         std::size_t index = 0;
+        // Entered as the file is taken, so that no later file is taken for the earliest.
+        std::optional<glib::CountedPixelBlocks> counted;
         {
             std::unique_lock lock(mutex_);
             for (;;) {
@@ -158,6 +176,7 @@ void FileWorkers::work() {
             }
             index = next_++;
             jobs_[index].state = FileJob::State::kTaken;
+            counted.emplace(budget_, index);
         }
         FileJob& job = jobs_[index];
         const gen::string& source = *run_.batch.files[index];
@@ -169,16 +188,19 @@ void FileWorkers::work() {
             changed_.notify_all();
             continue;
         }
-        prepare(job, source, film);
+        prepare(job, source, film, *counted);
         std::unique_lock lock(mutex_);
         job.state = FileJob::State::kReady;
         changed_.notify_all();
         // The film waits with its picture until the file's turn has written it.
         if (job.film != nullptr) changed_.wait(lock, [&] { return job.state == FileJob::State::kDone; });
+        lock.unlock();
+        film.Clear();  // its blocks go back before the file leaves the budget
     }
 }
 
-void FileWorkers::prepare(FileJob& job, const gen::string& source, glib::Film& film) {
+void FileWorkers::prepare(FileJob& job, const gen::string& source, glib::Film& film,
+                          glib::CountedPixelBlocks& counted) {
     MessageWriter writer;
     glib::BMPSave save = save_;
     BatchRun run{writer, run_.batch, save, run_.requested};
@@ -203,6 +225,8 @@ void FileWorkers::prepare(FileJob& job, const gen::string& source, glib::Film& f
         if (write_ahead) ++writing_ahead_;
     }
     if (write_ahead) {
+        // The turns may wait for this write (give_back_later_results): it waits for no budget.
+        counted.stop_waiting();
         writer.held = &job.saving;
         writer.report(kMessageSaving);
         save.firstSlide = job.first;

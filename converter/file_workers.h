@@ -8,7 +8,9 @@
 // A file whose result cannot be written ahead (its folder is not there yet, its query
 // gave no values of its own, -sep, or the write failed) keeps its worker, film and all,
 // until its turn, when the calling thread writes it as on one thread: a worker holds at
-// most one picture. A file lying in a folder that the run writes results or its log into,
+// most one picture. The workers' large pixel blocks together stay within
+// worker_allowance() a worker: a block that does not fit waits until the files before it
+// are done, except the earliest file's, which nothing before it holds up. A file lying in a folder that the run writes results or its log into,
 // and a file whose library does not declare that several threads may call it at once,
 // is converted whole in its turn on the calling thread, after every file before it; so
 // whatever such a library writes on the error stream comes in the file's turn. Results
@@ -22,12 +24,22 @@
 // what its first try said forgotten.
 #pragma once
 
+#include <cstdint>
+
 #include "converter/batch.h"
 
 // How many files are converted at a time: one per core; PICMILL_WORKERS=<n> (1 to
 // kMaxWorkers) asks for n, and PICMILL_ONE_CORE set to anything but 0 for one.
 unsigned worker_count();
 inline constexpr unsigned kMaxWorkers = 64;
+
+// The large pixel blocks the workers hold at once stay within this many bytes a worker
+// (a picture that needs more waits for the files before it): PICMILL_WORKER_MIB=<n>
+// (1 to kMaxWorkerMib) MiB, by default kDefaultWorkerMib. The files converted on the
+// calling thread are not counted.
+std::uint64_t worker_allowance();
+inline constexpr std::uint64_t kDefaultWorkerMib = 64;
+inline constexpr std::uint64_t kMaxWorkerMib = std::uint64_t{1} << 20;
 
 // Converts every file of the current entry on `workers` threads; the film serves the
 // files converted on the calling thread.

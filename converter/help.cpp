@@ -219,7 +219,9 @@ std::string options_text() {
     text += " Paths may be written C:\\a\\b or /a/b. Drive C is $TALLOWMERE_DRIVE_C, else the home folder when it\n"
             " holds tallowmere/games, else $XDG_DATA_HOME/snapduel/drive_c (~/.local/share/snapduel/drive_c).\n";
     text += " Files are converted several at a time, one per core; PICMILL_WORKERS=<n> asks for n at a time\n"
-            " (1 to 64), PICMILL_ONE_CORE=1 for one. Messages, log and results are the same either way.\n";
+            " (1 to 64), PICMILL_ONE_CORE=1 for one. Messages, log and results are the same either way.\n"
+            " Large pictures on the workers take at most 64 MiB a worker, PICMILL_WORKER_MIB=<n> n MiB;\n"
+            " a picture that needs more waits for the files before it.\n";
     text += "\n What the front-end asks for, 128 by 128 16-bit pictures for the game:\n";
     text += "  picmill 's=C:\\tallowmere\\games\\tobeconverted\\*.*' 'd=C:\\tallowmere\\games\\' -ov -cd16565 -w128 -h128 -nodlg\n";
     return text;
@@ -257,7 +259,9 @@ std::string manual_page() {
             "named by TALLOWMERE_DRIVE_C; without it, the home folder when it holds tallowmere/games, else "
             "$XDG_DATA_HOME/snapduel/drive_c (~/.local/share/snapduel/drive_c).\n";
     page += ".SH ENVIRONMENT\n.TP\n.B PICMILL_WORKERS\nHow many files are converted at a time, 1 to 64; by default one per "
-            "core.\n.TP\n.B PICMILL_ONE_CORE\nSet to anything but 0: one file at a time, on one core. The messages, "
+            "core.\n.TP\n.B PICMILL_WORKER_MIB\nThe memory the large pictures of the files converted at a time may take, "
+            "in MiB a worker, 1 to 1048576; by default 64. A picture that needs more waits until the files before "
+            "it are done.\n.TP\n.B PICMILL_ONE_CORE\nSet to anything but 0: one file at a time, on one core. The messages, "
             "the log, the names and the bytes of the results are the same however many files are converted at a "
             "time.\n";
     page += ".SH EXAMPLE\nWhat the front-end asks for, 128 by 128 16\\-bit pictures for the game:\n.PP\n"

@@ -10,13 +10,27 @@
 #include "host/host.h"
 #include "pixels/image_buffer.h"
 #include "pixels/kept_block.h"
+#include "pixels/page_budget.h"
 
 namespace glib {
 namespace {
 
 // The block's mapping length sits in front of the pixels, so that a release needs
-// nothing but the block. 64 bytes keep the pixels aligned for vector loads.
+// nothing but the block, and with it the budget the block is counted in and the bytes
+// counted. 64 bytes keep the pixels aligned for vector loads.
 constexpr std::size_t kBlockHeader = 64;
+struct BlockHeader {
+    std::size_t mapped;
+    PageBudget* budget;  // null: not counted
+    std::uint64_t counted;
+};
+static_assert(sizeof(BlockHeader) <= kBlockHeader);
+
+// The budget that this thread's large blocks are counted in, for which file, and whether
+// they wait for it (CountedPixelBlocks).
+thread_local PageBudget* thread_budget = nullptr;
+thread_local std::size_t thread_file = 0;
+thread_local bool thread_waits = true;
 
 // Largest block handed out; anything bigger is a size no picture of ours can have.
 constexpr std::uint64_t kMaxBlockBytes = std::uint64_t{1} << 40;
@@ -128,22 +142,51 @@ bool keep_block(std::uint8_t* base) {
 
 }  // namespace
 
+CountedPixelBlocks::CountedPixelBlocks(PageBudget& budget, std::size_t file) : budget_(budget), file_(file) {
+    budget_.enter(file_);
+    thread_budget = &budget_;
+    thread_file = file_;
+    thread_waits = true;
+}
+
+CountedPixelBlocks::~CountedPixelBlocks() {
+    thread_budget = nullptr;
+    budget_.leave(file_);
+}
+
+void CountedPixelBlocks::stop_waiting() { thread_waits = false; }
+
 void* AllocPixels(int width, int height, int bits) {
     if (width <= 0 || height <= 0 || bits <= 0 || bits > 64) return nullptr;
     const std::uint64_t rowWords = (static_cast<std::uint64_t>(width) * bits + 31) >> 5;
     const std::uint64_t bytes = rowWords * 4 * static_cast<std::uint64_t>(height);
     if (bytes > kMaxBlockBytes) return nullptr;
     const std::size_t mapped = static_cast<std::size_t>(bytes) + kBlockHeader;
-    if (std::uint8_t* reused = reuse_block(mapped)) return reused + kBlockHeader;
-    auto* base = static_cast<std::uint8_t*>(host::allocate_pages(mapped));
-    if (base == nullptr) return nullptr;
-    *reinterpret_cast<std::size_t*>(base) = mapped;
+    PageBudget* const budget = mapped > kKeptBlockBytes ? thread_budget : nullptr;
+    if (budget != nullptr) budget->take(thread_file, mapped, thread_waits);
+    std::uint8_t* base = reuse_block(mapped);
+    if (base == nullptr) {
+        base = static_cast<std::uint8_t*>(host::allocate_pages(mapped));
+        if (base == nullptr) {
+            if (budget != nullptr) budget->give_back(mapped);
+            return nullptr;
+        }
+        reinterpret_cast<BlockHeader*>(base)->mapped = mapped;
+    }
+    reinterpret_cast<BlockHeader*>(base)->budget = budget;
+    reinterpret_cast<BlockHeader*>(base)->counted = mapped;
     return base + kBlockHeader;
 }
 
 void FreePixels(void* block) {
     if (block == nullptr) return;
     std::uint8_t* base = static_cast<std::uint8_t*>(block) - kBlockHeader;
+    // A kept block is not counted: its bytes go back first.
+    auto* header = reinterpret_cast<BlockHeader*>(base);
+    if (header->budget != nullptr) {
+        header->budget->give_back(header->counted);
+        header->budget = nullptr;
+    }
     if (!keep_block(base)) host::release_pages(base, mapped_length(base));
 }
 

@@ -151,6 +151,7 @@ protected:
         const RunResult result = merged ? run_merged(path, arguments) : run_program(path, arguments);
         unsetenv("PICMILL_ONE_CORE");
         unsetenv("PICMILL_WORKERS");
+        unsetenv("PICMILL_WORKER_MIB");  // a setup may set the workers' allowance
         RunTrace trace{files_on_drive(), result.output, result.errors, result.exit_code};
         for (const std::string& name : must_write) {
             const auto after = trace.files.find(name);
@@ -226,6 +227,21 @@ TEST_F(OneAndSeveralWorkers, SameFilesMessagesAndLog) {
              fs::rename(drive_ / "in/sub/even.bmp", drive_ / "in/sub/photo.bmp");
          },
          {"s=c:\\in\\*.*", "d=c:\\in\\sub", "-sf", "-ov", "-w128", "-h128"}, {"in/sub/photo.bmp"}},
+        // Pictures of 2000 x 1600 (over 9 MB at 24 bits) among small ones, on workers of
+        // 1 MiB each: every large one waits for the files before it, and their results go
+        // into a folder the run makes, so the films wait for their turns.
+        {"pictures_larger_than_the_workers_budget",
+         [this] {
+             setenv("PICMILL_WORKER_MIB", "1", 1);
+             copy_pictures("in", {"photo.jpg", "small.png", "odd.bmp"});
+             for (const char* name : {"big1.jpg", "big2.png", "big3.bmp", "big4.jpg"}) {
+                 ASSERT_TRUE(test_support::run_imagemagick({(drive_ / "in/photo.jpg").string(), "-resize", "2000x1600!",
+                                                            "-strip", "-define", "png:exclude-chunk=date,time",
+                                                            (drive_ / "in" / name).string()}));
+             }
+         },
+         {"s=c:\\in\\*.*", "d=c:\\new", "-ov", "-cd16565", "-w128", "-h128", "-nodlg", "-bc0", "-log"},
+         {"new/big1.bmp", "new/big2.bmp", "new/big3.bmp", "new/big4.bmp", "new/photo.bmp", "new/batch.log"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <regex>
+#include <utility>
 
 #include "converter/tests/converter_program.h"
 
@@ -335,6 +337,71 @@ TEST_F(PagedConverterProgram, NameMadeDuringTheRunIsKept) {
         EXPECT_EQ(read_file(drive_ / "out/c.bmp"), "theirs");
         const std::vector<std::string> expected{"a.bmp", "b-makes.bmp", "c(1).bmp", "c.bmp"};
         EXPECT_EQ(files_in("out"), expected);
+    }
+}
+
+// The large pages of the files on the workers stay within PICMILL_WORKER_MIB a worker:
+// pages of 1600 x 1600 (9.8 MiB, above the size of blocks kept for reuse) on 4 workers
+// of 3 MiB: one fits, and the earliest file's goes in beside it; with room for all, the
+// stand-in sees four loads holding a large page at once (each load waits inside for
+// four). Pages larger than the whole budget go one at a time, also where the films wait
+// for their turns (-sep, a folder the run makes) and for a file of two such pages. The
+// console text and the results are those of one core.
+TEST_F(PagedConverterProgram, LargePagesWaitForTheWorkersBudget) {
+    const std::string large_page = "-1 0 0 1 1600 1600 0 20 0 255 -\n";
+    for (int i = 0; i < 8; ++i) {
+        const std::string text = "\x89PNG\r\n\x1A\n" + large_page + (i == 5 ? large_page : "");
+        write_bytes("in/p" + std::to_string(i) + ".png", std::vector<std::uint8_t>(text.begin(), text.end()));
+    }
+    const std::string most_pages = (drive_ / "most-pages.txt").string();
+    const auto results = [&] {
+        std::map<std::string, std::string> files;
+        for (const std::string& name : files_in(""))
+            if (name != "most-pages.txt") files[name] = read_file(drive_ / name);
+        return files;
+    };
+    const struct {
+        const char* label;
+        const char* workers;
+        const char* mib;
+        std::vector<std::string> options;
+        int fewest;  // of the most large pages held at once
+        int most;
+    } cases[] = {
+        {"room_for_one", "4", "3", {"d=c:\\out", "-ov"}, 1, 2},
+        {"room_for_all", "4", "1024", {"d=c:\\out", "-ov"}, 3, 4},
+        {"larger_than_the_budget", "3", "1", {"d=c:\\out", "-ov"}, 1, 1},
+        {"larger_than_the_budget_sep", "3", "1", {"d=c:\\out", "-ov", "-sep"}, 1, 1},
+        {"larger_than_the_budget_new_folder", "4", "1", {"d=c:\\new\\deeper", "-ov"}, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> arguments{"s=c:\\in\\*.*", "-w16", "-h16", "-sortlstaz"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        fs::remove_all(drive_ / "out");
+        fs::remove_all(drive_ / "new");
+        setenv("PICMILL_ONE_CORE", "1", 1);
+        const RunResult one_core = paged_picmill(arguments, true);
+        unsetenv("PICMILL_ONE_CORE");
+        const std::map<std::string, std::string> one_core_files = results();
+        fs::remove_all(drive_ / "out");
+        fs::remove_all(drive_ / "new");
+        fs::remove(most_pages);
+        const std::pair<const char*, std::string> environment[] = {
+            {"PICMILL_WORKERS", c.workers},
+            {"PICMILL_WORKER_MIB", c.mib},
+            {"PAGED_LIBRARY_SEVERAL_THREADS", "1"},
+            {"PAGED_LIBRARY_MOST_PAGES", most_pages},
+        };
+        for (const auto& [name, value] : environment) setenv(name, value.c_str(), 1);
+        const RunResult run = paged_picmill(arguments, true);
+        for (const auto& [name, value] : environment) unsetenv(name);
+        EXPECT_EQ(run.exit_code, 0) << run.output;
+        EXPECT_EQ(run.output, one_core.output);
+        const int most = std::atoi(read_file(most_pages).c_str());
+        EXPECT_GE(most, c.fewest);
+        EXPECT_LE(most, c.most);
+        EXPECT_EQ(results(), one_core_files);
     }
 }
 

@@ -9,7 +9,10 @@
 // For the converter's workers: with PAGED_LIBRARY_SEVERAL_THREADS set it declares that
 // several threads may enter it at once; with PAGED_LIBRARY_MOST_INSIDE=<file> each load
 // and query waits inside (up to 200 ms) for a second thread to come in, and the file
-// holds the most threads that were inside at once. With PAGED_LIBRARY_SAYS set each load
+// holds the most threads that were inside at once. With PAGED_LIBRARY_MOST_PAGES=<file>
+// each load, from a page's block of more than 8 MiB until it returns, counts as holding
+// a large page, waits (up to 200 ms) for four loads to hold one at once, and the file holds
+// the most that did. With PAGED_LIBRARY_SAYS set each load
 // writes how many pages it read on standard error, as an outside library may. With
 // PAGED_LIBRARY_MAKES=<host path> a load of a file whose name holds "makes" makes that
 // file, as another program writing into the output folder during a run.
@@ -30,7 +33,68 @@ namespace {
 constexpr std::int32_t kPngId = 0x20000010;
 constexpr std::size_t kSignatureBytes = 8;
 
-glib::ResultCode ReadPages(std::FILE* file, glib::ImageDataExchange& exchange) {
+// A count of threads, and the most it reached, noted in the file that an environment
+// variable names; without it nothing is counted.
+class MostNoted {
+  public:
+    explicit MostNoted(const char* variable) : report_(host::environment(variable)) {}
+
+    bool Counts() const { return !report_.empty(); }
+
+    // One more: noted, and again after waiting (up to 200 ms) for `meet` at once.
+    void Join(int meet) {
+        Note(++count_);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        while (count_ < meet && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Note(count_);
+    }
+    void Leave() { --count_; }
+
+  private:
+    void Note(int now) {
+        const std::lock_guard lock(mutex_);
+        most_ = std::max(most_, now);
+        if (std::FILE* file = std::fopen(report_.c_str(), "w")) {
+            std::fprintf(file, "%d\n", most_);
+            std::fclose(file);
+        }
+    }
+
+    const std::string report_;
+    std::atomic<int> count_{0};
+    std::mutex mutex_;
+    int most_ = 0;
+};
+
+MostNoted& ThreadsInside() {
+    static MostNoted most("PAGED_LIBRARY_MOST_INSIDE");
+    return most;
+}
+
+MostNoted& LargePagesHeld() {
+    static MostNoted most("PAGED_LIBRARY_MOST_PAGES");
+    return most;
+}
+
+// Counts a load holding a large page, from its block until the load returns.
+class LargePages {
+  public:
+    ~LargePages() {
+        if (holds_) LargePagesHeld().Leave();
+    }
+    void Took(std::size_t bytes) {
+        static constexpr std::size_t kLargeBytes = std::size_t{8} << 20;
+        if (holds_ || bytes <= kLargeBytes || !LargePagesHeld().Counts()) return;
+        holds_ = true;
+        LargePagesHeld().Join(4);
+    }
+
+  private:
+    bool holds_ = false;
+};
+
+glib::ResultCode ReadPages(std::FILE* file, glib::ImageDataExchange& exchange, LargePages& large) {
     std::fseek(file, kSignatureBytes, SEEK_SET);
     char line[256];
     for (int index = 0; std::fgets(line, sizeof line, file) != nullptr; ++index) {
@@ -42,6 +106,7 @@ glib::ResultCode ReadPages(std::FILE* file, glib::ImageDataExchange& exchange) {
             continue;
         auto* block = static_cast<glib::RGB32*>(exchange.allocPixels(width, height, 32));
         if (block == nullptr) return glib::OMEM;
+        large.Took(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
         for (int i = 0; i < width * height; ++i)
             block[i] = glib::RGB32{static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g),
                                    static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(a)};
@@ -63,35 +128,17 @@ glib::ResultCode ReadPages(std::FILE* file, glib::ImageDataExchange& exchange) {
 // Counts the threads inside a load or query while it lives.
 class CountedEntry {
   public:
-    CountedEntry() : report_(host::environment("PAGED_LIBRARY_MOST_INSIDE")) {
-        if (report_.empty()) return;
-        const int now = ++inside_;
-        Note(now);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-        while (inside_ < 2 && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        Note(inside_);
+    CountedEntry() : counted_(ThreadsInside().Counts()) {
+        if (counted_) ThreadsInside().Join(2);
     }
     ~CountedEntry() {
-        if (!report_.empty()) --inside_;
+        if (counted_) ThreadsInside().Leave();
     }
     CountedEntry(const CountedEntry&) = delete;
     CountedEntry& operator=(const CountedEntry&) = delete;
 
   private:
-    void Note(int now) {
-        const std::lock_guard lock(mutex_);
-        most_ = std::max(most_, now);
-        if (std::FILE* file = std::fopen(report_.c_str(), "w")) {
-            std::fprintf(file, "%d\n", most_);
-            std::fclose(file);
-        }
-    }
-
-    const std::string report_;
-    static inline std::atomic<int> inside_{0};
-    static inline std::mutex mutex_;
-    static inline int most_ = 0;
+    const bool counted_;
 };
 
 }  // namespace
@@ -118,7 +165,8 @@ glib::ResultCode LoadImageData(const char* path, glib::ImageDataExchange* exchan
     const CountedEntry entry;
     std::FILE* file = host::open_file(path, "rb");
     if (file == nullptr) return glib::MISS;
-    const glib::ResultCode result = ReadPages(file, *exchange);
+    LargePages large;
+    const glib::ResultCode result = ReadPages(file, *exchange, large);
     std::fclose(file);
     const std::string makes = host::environment("PAGED_LIBRARY_MAKES");
     if (!makes.empty() && std::strstr(path, "makes") != nullptr) {
