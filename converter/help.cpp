@@ -220,8 +220,8 @@ std::string options_text() {
             " holds tallowmere/games, else $XDG_DATA_HOME/snapduel/drive_c (~/.local/share/snapduel/drive_c).\n";
     text += " Files are converted several at a time, one per core; PICMILL_WORKERS=<n> asks for n at a time\n"
             " (1 to 64), PICMILL_ONE_CORE=1 for one. Messages, log and results are the same either way.\n"
-            " Large pictures on the workers take at most 64 MiB a worker, PICMILL_WORKER_MIB=<n> n MiB;\n"
-            " a picture that needs more waits for the files before it.\n";
+            " Large pictures on the workers share 64 MiB a worker (PICMILL_WORKER_MIB=<n> for n MiB);\n"
+            " one that does not fit waits until the files before it are done.\n";
     text += "\n What the front-end asks for, 128 by 128 16-bit pictures for the game:\n";
     text += "  picmill 's=C:\\tallowmere\\games\\tobeconverted\\*.*' 'd=C:\\tallowmere\\games\\' -ov -cd16565 -w128 -h128 -nodlg\n";
     return text;
