@@ -163,7 +163,8 @@ void FileWorkers::work() {
     glib::Film film(nullptr, true);
     for (;;) {
         std::size_t index = 0;
-        // Entered as the file is taken, so that no later file is taken for the earliest.
+        // Entered in the budget under the lock that takes the file, so that a later file
+        // never passes for the earliest one while this one is on its way.
         std::optional<glib::CountedPixelBlocks> counted;
         {
             std::unique_lock lock(mutex_);
