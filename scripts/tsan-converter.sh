@@ -17,7 +17,10 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TY
 cmake --build "$tsan_build" -j "$(nproc)" --target picmill picmill_manual_page ConverterTests \
   ConverterBatchOutputTests ConverterJpegPngTests qbmp qgif qjpg qpcx qpng qppm qtga qtif qimg \
   formats_faulty_qbmp imaging_paged_png pixels_buffer_tests
-export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1"
+# intercept_tls_get_addr=0: clang 14's ThreadSanitizer misreads the size of a thread-local
+# block that a library loaded at run time (libjpeg, through qjpg) gets from the C library,
+# and stops the program trying to map 248 TB of shadow for it.
+export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:intercept_tls_get_addr=0"
 export PICMILL_WORKERS=3 SNAPDUEL_BIN=$tsan_build/bin
 status=0
 for tests in ConverterTests ConverterBatchOutputTests ConverterJpegPngTests pixels_buffer_tests; do
