@@ -83,35 +83,37 @@ for corpus in ${BENCH_CORPORA:-large-jpeg small-jpeg large-png}; do
     continue
   fi
   source_folder=$work/corpus/$corpus
-  for smooth in "" "-sm1"; do
-    echo "== $corpus ${smooth:-(nearest)}"
-    picmill_call="$bin/picmill 's=$source_folder/*.*' 'd=C:\\out-picmill' -ov -cd16565 -w128 -h128 -nodlg -bc0 $smooth"
-    one_core_call="PICMILL_ONE_CORE=1 $picmill_call"
-    floor_call="$bin/decode_floor $source_folder/*.*"
-    mogrify_call="mogrify -path $TALLOWMERE_DRIVE_C/out-mogrify -resize '128x128!' -define bmp:subtype=RGB565 -format bmp $source_folder/*.*"
-    peers=(-n mogrify "$mogrify_call")
-    command -v gm >/dev/null && peers+=(-n gm-mogrify "cd $source_folder && gm mogrify -output-directory $TALLOWMERE_DRIVE_C/out-mogrify -resize '128x128!' -format bmp *.*")
-    command -v vipsthumbnail >/dev/null && peers+=(-n vipsthumbnail "vipsthumbnail -s '128x128!' -o $TALLOWMERE_DRIVE_C/out-mogrify/%s.bmp $source_folder/*.*")
-    hyperfine --style basic --warmup 1 --runs "${BENCH_RUNS:-5}" --export-json "$work/$corpus$smooth.json" \
-      -n floor "$floor_call" -n picmill-1core "$one_core_call" -n picmill "$picmill_call" \
-      "${peers[@]}" >/dev/null
-    python3 - "$work/$corpus$smooth.json" <<'PY'
+  echo "== $corpus"
+  picmill_call="$bin/picmill 's=$source_folder/*.*' 'd=C:\\out-picmill' -ov -cd16565 -w128 -h128 -nodlg -bc0"
+  one_core_call="PICMILL_ONE_CORE=1 $picmill_call"
+  floor_call="$bin/decode_floor $source_folder/*.*"
+  mogrify_call="mogrify -path $TALLOWMERE_DRIVE_C/out-mogrify -resize '128x128!' -define bmp:subtype=RGB565 -format bmp $source_folder/*.*"
+  peers=(-n mogrify "$mogrify_call")
+  command -v gm >/dev/null && peers+=(-n gm-mogrify "cd $source_folder && gm mogrify -output-directory $TALLOWMERE_DRIVE_C/out-mogrify -resize '128x128!' -format bmp *.*")
+  command -v vipsthumbnail >/dev/null && peers+=(-n vipsthumbnail "vipsthumbnail -s '128x128!' -o $TALLOWMERE_DRIVE_C/out-mogrify/%s.bmp $source_folder/*.*")
+  # Both resize modes in one run, so that every ratio is to the same floor.
+  hyperfine --style basic --warmup 1 --runs "${BENCH_RUNS:-5}" --export-json "$work/$corpus.json" \
+    -n floor "$floor_call" -n picmill-1core "$one_core_call" -n picmill "$picmill_call" \
+    -n picmill-1core-sm1 "$one_core_call -sm1" -n picmill-sm1 "$picmill_call -sm1" \
+    "${peers[@]}" >/dev/null
+  python3 - "$work/$corpus.json" <<'PY'
 import json, sys
 results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 floor = results["floor"]["median"]
 for name in results:
     median = results[name]["median"]
-    print(f"  {name:13} median {median:7.3f} s   {median / floor:5.2f} x floor")
+    print(f"  {name:17} median {median:7.3f} s   {median / floor:5.2f} x floor")
 PY
-    for name in picmill-1core picmill floor; do
-      case $name in
-        picmill-1core) call=$one_core_call ;;
-        picmill) call=$picmill_call ;;
-        *) call=$floor_call ;;
-      esac
-      /usr/bin/time -o "$work/time.txt" -v bash -c "$call" >/dev/null 2>&1
-      peak=$(awk '/Maximum resident/ {print $6}' "$work/time.txt")
-      echo "  $name peak memory $((peak / 1024)) MiB"
-    done
+  for name in picmill-1core picmill picmill-1core-sm1 picmill-sm1 floor; do
+    case $name in
+      picmill-1core) call=$one_core_call ;;
+      picmill) call=$picmill_call ;;
+      picmill-1core-sm1) call="$one_core_call -sm1" ;;
+      picmill-sm1) call="$picmill_call -sm1" ;;
+      *) call=$floor_call ;;
+    esac
+    /usr/bin/time -o "$work/time.txt" -v bash -c "$call" >/dev/null 2>&1
+    peak=$(awk '/Maximum resident/ {print $6}' "$work/time.txt")
+    echo "  $name peak memory $((peak / 1024)) MiB"
   done
 done
