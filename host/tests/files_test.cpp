@@ -107,7 +107,7 @@ TEST_F(HostFiles, OpenForWritingStartsEmpty) {
         SCOPED_TRACE(std::string(c.mode) + " over " + (c.before == nullptr ? "nothing" : c.before));
         std::filesystem::remove(on_drive("w.txt"));
         if (c.before != nullptr) write_file("w.txt", c.before);
-        std::FILE* file = host::open_file("c:\w.txt", c.mode);
+        std::FILE* file = host::open_file("c:\\w.txt", c.mode);
         ASSERT_EQ(file != nullptr, c.opens);
         if (file == nullptr) {
             EXPECT_EQ(read_file(on_drive("w.txt")), c.before);
