@@ -77,9 +77,14 @@ std::uint8_t* FileBlock::Reserve(std::size_t bytes) {
         // Of other sizes: they go before a new block is made.
         kept.blocks.clear();
     }
-    const std::size_t capacity = capacity_with_room(bytes);
-    block_.reset(new (std::nothrow) std::uint8_t[capacity]);
-    if (block_ != nullptr) capacity_ = capacity;
+    // The room is a saving, not a need: without memory for it the file gets just its size.
+    for (const std::size_t capacity : {capacity_with_room(bytes), bytes}) {
+        block_.reset(new (std::nothrow) std::uint8_t[capacity]);
+        if (block_ != nullptr) {
+            capacity_ = capacity;
+            break;
+        }
+    }
     return block_.get();
 }
 
